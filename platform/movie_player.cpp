@@ -1,0 +1,198 @@
+#include "movie_player.h"
+
+#include "runtime.h"
+
+#include <QAudioOutput>
+#include <QMediaPlayer>
+#include <QPainter>
+#include <QTimer>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+// The player's screen. It paints the frames itself rather than hosting a
+// native video surface, so a movie composes with the pictures drawn around
+// it and shows in grabs of the window.
+class MoviePlayerView : public QWidget {
+public:
+    explicit MoviePlayerView(MoviePlayer* control);
+    ~MoviePlayerView() override;
+
+    void Load(const Ref<Movie>& movie);
+    void Play();
+    bool IsPlaying() const { return playing_; }
+    void SetLooping(bool looping) { looping_ = looping; }
+    // The control is going away: nothing may be raised on it any more.
+    void Detach();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    void OnStatusChanged(QMediaPlayer::MediaStatus status);
+    void OnFailure();
+    void OnFrame(const QVideoFrame& frame);
+    void EndSoon();
+    void RaiseStop();
+
+    MoviePlayer* control_;
+    QMediaPlayer* player_;
+    QVideoSink* sink_;
+    QVideoFrame frame_;
+    // Counts replaced movies: an end queued for an earlier movie is dropped.
+    quint64 generation_ = 0;
+    bool hasMovie_ = false;
+    bool broken_ = false;
+    // Play was asked for and its end has not been reported yet.
+    bool playing_ = false;
+    bool looping_ = false;
+};
+
+MoviePlayerView::MoviePlayerView(MoviePlayer* control)
+    : control_(control), player_(new QMediaPlayer(this)), sink_(new QVideoSink(this))
+{
+    player_->setAudioOutput(new QAudioOutput(player_));
+    player_->setVideoOutput(sink_);
+    connect(player_, &QMediaPlayer::mediaStatusChanged, this, &MoviePlayerView::OnStatusChanged);
+    connect(player_, &QMediaPlayer::errorOccurred, this, &MoviePlayerView::OnFailure);
+    connect(sink_, &QVideoSink::videoFrameChanged, this, &MoviePlayerView::OnFrame);
+}
+
+MoviePlayerView::~MoviePlayerView()
+{
+    Detach();
+    // The player goes first, while this view can still take its last
+    // signals; they are cut off so none reaches a half-destroyed view.
+    player_->disconnect(this);
+    sink_->disconnect(this);
+    delete player_;
+}
+
+void MoviePlayerView::Detach()
+{
+    control_ = nullptr;
+    ++generation_;
+    playing_ = false;
+}
+
+void MoviePlayerView::Load(const Ref<Movie>& movie)
+{
+    ++generation_;
+    playing_ = false;
+    broken_ = false;
+    hasMovie_ = movie != nullptr;
+    frame_ = QVideoFrame();
+    update();
+    // Clearing first makes a movie of the same file start afresh instead
+    // of being taken for the source already set.
+    player_->setSource(QUrl());
+    if (movie)
+        player_->setSource(movie->Url());
+}
+
+void MoviePlayerView::Play()
+{
+    if (!hasMovie_ || broken_) {
+        EndSoon();
+        return;
+    }
+    playing_ = true;
+    player_->play();
+}
+
+void MoviePlayerView::OnStatusChanged(QMediaPlayer::MediaStatus status)
+{
+    if (status == QMediaPlayer::InvalidMedia) {
+        OnFailure();
+    } else if (status == QMediaPlayer::EndOfMedia && playing_) {
+        if (looping_) {
+            player_->setPosition(0);
+            player_->play();
+            return;
+        }
+        playing_ = false;
+        EndSoon();
+    }
+}
+
+void MoviePlayerView::OnFailure()
+{
+    // One failure is often reported several times (errors and a status);
+    // only the first ends the play.
+    broken_ = true;
+    if (!playing_)
+        return;
+    playing_ = false;
+    EndSoon();
+}
+
+void MoviePlayerView::OnFrame(const QVideoFrame& frame)
+{
+    frame_ = frame;
+    update();
+}
+
+void MoviePlayerView::EndSoon()
+{
+    // Stop never reaches the game inside the call that asked for the play;
+    // it comes from the event loop, and only for the movie still held.
+    QTimer::singleShot(0, this, [this, generation = generation_] {
+        if (generation == generation_)
+            RaiseStop();
+    });
+}
+
+void MoviePlayerView::RaiseStop()
+{
+    if (!control_)
+        return;
+    MoviePlayer* control = control_;
+    // A copy, because the handler may well assign a new one.
+    const auto stop = control->Stop;
+    if (stop)
+        Runtime::Guard([&] { stop(control); });
+}
+
+void MoviePlayerView::paintEvent(QPaintEvent*)
+{
+    // With no frame nothing is painted, and what lies below shows through.
+    if (!frame_.isValid())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(rect(), frame_.toImage());
+}
+
+MoviePlayer::MoviePlayer(Window* owner) : Control(owner), view_(new MoviePlayerView(this))
+{
+    Attach(view_);
+}
+
+MoviePlayer::~MoviePlayer()
+{
+    // The view may outlive this control for a moment; it must not raise
+    // Stop on it.
+    if (Widget())
+        view_->Detach();
+}
+
+void MoviePlayer::SetMovie(Ref<::Movie> movie)
+{
+    movie_ = std::move(movie);
+    view_->Load(movie_);
+    if (autoPlay_)
+        view_->Play();
+}
+
+void MoviePlayer::Play() { view_->Play(); }
+
+bool MoviePlayer::IsPlaying() const { return view_->IsPlaying(); }
+
+void MoviePlayer::ApplySetting(const Setting& s)
+{
+    if (s.name == QLatin1String("AutoPlay"))
+        autoPlay_ = BoolValue(s);
+    else if (s.name == QLatin1String("Looping"))
+        view_->SetLooping(BoolValue(s));
+    else
+        Control::ApplySetting(s);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "object.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+// A picture packaged with the game. It keeps its encoded bytes only and
+// decodes on demand: the game holds every picture it has found for the
+// whole run (up to 355), and decoded they would take hundreds of megabytes.
+// Controls keep the decoded image of what they show while they show it.
+class Picture {
+public:
+    // Reads a picture file; nothing when it is not a picture we can decode.
+    static Ref<Picture> FromFile(const QString& path);
+    static Ref<Picture> FromData(QByteArray encoded);
+
+    int Width() const { return size_.width(); }
+    int Height() const { return size_.height(); }
+    QSize Size() const { return size_; }
+
+    // The decoded image (a fresh decode on every call).
+    QImage Image() const;
+    qsizetype EncodedBytes() const { return encoded_.size(); }
+
+private:
+    Picture(QByteArray encoded, QSize size);
+
+    QByteArray encoded_;
+    QSize size_;
+};
+
+// The application picture lookup: the picture packaged with the game under
+// exactly this item name (letter case counts), or nothing. Packaged
+// pictures are the PNG files of the resource folder's "Pictures" folder.
+Ref<Picture> ApplicationPicture(const QString& itemName);

@@ -1,0 +1,180 @@
+#include "runtime.h"
+
+#include "application.h"
+#include "window.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstdio>
+#include <memory>
+
+namespace Runtime {
+namespace {
+
+int g_argc = 0;
+char** g_argv = nullptr;
+std::unique_ptr<QApplication> g_app;
+bool g_catcherInstalled = false;
+int g_exitCode = 0;
+ErrorReporter g_reporter;
+WebOpener g_webOpener;
+
+bool PlatformNeedsDisplay()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty())
+        return platform.startsWith("xcb") || platform.startsWith("wayland");
+    return true;
+}
+
+bool DisplayAvailable()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+void DefaultReport(const QString& message)
+{
+    std::fprintf(stderr, "KEZ ZELNIR: unhandled error: %s\n", qPrintable(message));
+    std::fflush(stderr);
+    if (IsHeadless() || !g_app)
+        return;
+    // Not modal: the game goes on behind the report.
+    auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("KEZ ZELNIR"),
+                                QStringLiteral("An unexpected error occurred:\n%1").arg(message));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+}
+
+} // namespace
+
+bool SetUp(int& argc, char** argv)
+{
+    g_argc = argc;
+    g_argv = argv;
+    if (PlatformNeedsDisplay() && !DisplayAvailable()) {
+        std::fprintf(stderr, "kez-zelnir: no display found (DISPLAY is not set); "
+                             "run it on a desktop or under xvfb-run\n");
+        return false;
+    }
+    return true;
+}
+
+bool IsSetUp() { return g_app != nullptr || QCoreApplication::instance() != nullptr; }
+
+void InstallErrorCatcher() { g_catcherInstalled = true; }
+
+void EnableHighResolution()
+{
+    // Keep fractional scale factors: pictures stay sharp on high-DPI screens.
+    if (!QCoreApplication::instance())
+        QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+}
+
+void PrepareBuiltInClasses()
+{
+    if (QCoreApplication::instance())
+        return;
+    static char fallbackName[] = "kez-zelnir";
+    static char* fallbackArgv[] = {fallbackName, nullptr};
+    if (!g_argv) {
+        g_argc = 1;
+        g_argv = fallbackArgv;
+    }
+    g_app = std::make_unique<QApplication>(g_argc, g_argv);
+    QApplication::setApplicationName(QStringLiteral("KEZ ZELNIR"));
+    // Our windows decide when the game ends (AutoQuit), not Qt.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void PreparePlugins()
+{
+    // Qt loads its image and multimedia plug-ins on first use; nothing to do
+    // ahead of time.
+}
+
+void InitialiseFramework(std::function<void()> lateStartup)
+{
+    QTimer::singleShot(0, qApp, [lateStartup = std::move(lateStartup)] {
+        Guard(lateStartup);
+        Guard([] {
+            if (Application* app = Application::Registered())
+                app->Event_Open();
+        });
+    });
+}
+
+void RunEventLoop()
+{
+    g_exitCode = QApplication::exec();
+}
+
+void Quit(int exitCode)
+{
+    g_exitCode = exitCode;
+    QCoreApplication::exit(exitCode);
+}
+
+bool Guard(const std::function<void()>& code)
+{
+    if (!g_catcherInstalled) {
+        // Before the catcher is installed, errors travel to whoever runs
+        // start-up, which reports them itself.
+        code();
+        return true;
+    }
+    try {
+        code();
+        return true;
+    } catch (const std::exception& e) {
+        ReportUnhandled(e);
+    } catch (...) {
+        ReportUnhandled(QStringLiteral("unknown error"));
+    }
+    return false;
+}
+
+void ReportUnhandled(const std::exception& error) { ReportUnhandled(QString::fromUtf8(error.what())); }
+
+void ReportUnhandled(const QString& message)
+{
+    if (g_reporter)
+        g_reporter(message);
+    else
+        DefaultReport(message);
+}
+
+int Finish()
+{
+    Window::DiscardAll();
+    g_app.reset();
+    return g_exitCode;
+}
+
+int ExitCode() { return g_exitCode; }
+
+bool IsHeadless()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
+void SetErrorReporter(ErrorReporter reporter) { g_reporter = std::move(reporter); }
+
+void SetWebOpener(WebOpener opener) { g_webOpener = std::move(opener); }
+
+void ShowURL(const QString& url)
+{
+    if (g_webOpener) {
+        g_webOpener(url);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl(url));
+}
+
+} // namespace Runtime

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <QString>
+
+class Application;
+
+// The runtime under the game: process set-up, the event loop, the report of
+// unhandled errors, quitting and the exit status. Everything runs on the one
+// user-interface thread.
+namespace Runtime {
+
+// Process set-up with the process's arguments. Returns false, after one
+// clear line on stderr, when no display can be had.
+bool SetUp(int& argc, char** argv);
+bool IsSetUp();
+
+// Installs the error-catching routine: from now on every event handler of
+// the program runs through Guard().
+void InstallErrorCatcher();
+
+void EnableHighResolution();
+void PrepareBuiltInClasses();
+void PreparePlugins();
+
+// Framework initialisation: the late start-up routine runs once the event
+// loop is running, followed by the application's Open event.
+void InitialiseFramework(std::function<void()> lateStartup);
+
+// Runs the event loop until the application quits.
+void RunEventLoop();
+
+// Ends the event loop; the process then exits with this code.
+void Quit(int exitCode = 0);
+
+// Runs program code; an error that escapes it goes to ReportUnhandled and
+// the application goes on. Returns false when an error was caught.
+bool Guard(const std::function<void()>& code);
+
+// The report of an unhandled error: one line on stderr and, where there is
+// a display, a message box that does not block the game.
+void ReportUnhandled(const std::exception& error);
+void ReportUnhandled(const QString& message);
+
+// Finalisers and exit step: releases what the runtime holds and gives the
+// process's exit status.
+int Finish();
+
+// The exit code the last Quit asked for (0 when none).
+int ExitCode();
+
+// True where windows are not really shown (the offscreen and minimal
+// platforms the tests use).
+bool IsHeadless();
+
+// Seams for tests: where error reports and web addresses go.
+using ErrorReporter = std::function<void(const QString& message)>;
+void SetErrorReporter(ErrorReporter reporter);  // empty: the default report
+using WebOpener = std::function<void(const QString& url)>;
+void SetWebOpener(WebOpener opener);            // empty: the default browser
+
+// Opens a web address in the default browser.
+void ShowURL(const QString& url);
+
+} // namespace Runtime

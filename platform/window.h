@@ -1,0 +1,143 @@
+#pragma once
+
+#include "control.h"
+#include "errors.h"
+#include "menu.h"
+#include "object.h"
+#include "picture.h"
+
+#include <QMainWindow>
+
+#include <memory>
+#include <vector>
+
+class ContentArea;
+
+// A window of the game. Each screen is a class of its own with no data: it
+// owns its controls and reaches each by name. Building a window runs its
+// layout step and its control creation once each, then its Open handler.
+// A closed window is discarded with its controls, and the open instance of
+// a class is found by the class's name.
+class Window : public QMainWindow, public Configurable {
+    Q_OBJECT
+public:
+    ~Window() override;
+
+    QString ClassName() const { return className_; }
+
+    // The open window of a class, or nothing.
+    static Window* FindOpen(const QString& className);
+    static int OpenCount();
+    // Discards every window without raising anything (the runtime's
+    // finalisers).
+    static void DiscardAll();
+
+    // Builds the window: Layout, CreateControls, then shows it if its
+    // settings make it visible, then raises Open. An error while it is
+    // laid out or its controls are made discards it and reaches the caller.
+    void Construct();
+
+    void Show();
+    void Close();
+    bool IsOpen() const { return open_; }
+
+    Ref<Picture> Backdrop() const { return backdrop_; }
+    void SetBackdrop(Ref<Picture> picture);
+
+    Ref<::MenuBar> MenuBar() const { return menuBar_; }
+    void SetMenuBar(Ref<::MenuBar> bar);
+
+    // Makes a control of a kind inside this window and adds it under name.
+    template <class C>
+    C* MakeControl(const QString& name)
+    {
+        auto control = std::unique_ptr<C>(new C(this));
+        C* raw = control.get();
+        AddControl(name, std::move(control));
+        return raw;
+    }
+
+    // The control-creation step for one control: make it, add it under its
+    // name, look it up again by name with a test of its kind, let `prepare`
+    // set what comes before the settings (a backdrop), apply the settings
+    // once, then let `wire` attach its event handlers.
+    template <class C, class Prepare, class Wire>
+    C* BuildControl(const QString& name, const Settings& settings, Prepare&& prepare, Wire&& wire)
+    {
+        MakeControl<C>(name);
+        C* control = Require(ControlAs<C>(name), "control just added");
+        prepare(*control);
+        control->ApplySettings(settings);
+        wire(*control);
+        return control;
+    }
+
+    // The control of that name, or nothing.
+    Control* FindControl(const QString& name) const;
+    // The control of that name converted to its kind, with a test of the
+    // kind; nothing when there is no such control.
+    template <class C>
+    C* ControlAs(const QString& name) const
+    {
+        return Cast<C>(FindControl(name), "control of another kind");
+    }
+    // Controls in creation order.
+    std::vector<Control*> Controls() const;
+
+    // The menu item of that name in the window's menu bar, with a test of
+    // its class; the missing-object error when the window has no menu bar.
+    Ref<MenuItem> MenuItemNamed(const QString& name) const;
+
+    // The eleven menu-item accessors every window of the game has.
+    Ref<MenuItem> EditMenu() const { return MenuItemNamed(QStringLiteral("EditMenu")); }
+    Ref<MenuItem> EditSelectAll() const { return MenuItemNamed(QStringLiteral("EditSelectAll")); }
+    Ref<MenuItem> EditSeparator2() const { return MenuItemNamed(QStringLiteral("EditSeparator2")); }
+    Ref<MenuItem> EditClear() const { return MenuItemNamed(QStringLiteral("EditClear")); }
+    Ref<MenuItem> EditPaste() const { return MenuItemNamed(QStringLiteral("EditPaste")); }
+    Ref<MenuItem> EditCopy() const { return MenuItemNamed(QStringLiteral("EditCopy")); }
+    Ref<MenuItem> EditCut() const { return MenuItemNamed(QStringLiteral("EditCut")); }
+    Ref<MenuItem> EditSeparator1() const { return MenuItemNamed(QStringLiteral("EditSeparator1")); }
+    Ref<MenuItem> EditUndo() const { return MenuItemNamed(QStringLiteral("EditUndo")); }
+    Ref<MenuItem> FileMenu() const { return MenuItemNamed(QStringLiteral("FileMenu")); }
+    Ref<QuitMenuItem> FileQuit() const;
+
+    // The content area, where controls live (window content coordinates).
+    QWidget* Content() const;
+
+protected:
+    explicit Window(const QString& className);
+
+    // Building hooks and the Open event.
+    virtual void Layout() = 0;
+    virtual void CreateControls() = 0;
+    virtual void Event_Open() {}
+
+    void ApplySetting(const Setting& setting) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void AddControl(const QString& name, std::unique_ptr<Control> control);
+    void Centre();
+    void MarkClosed();
+
+    QString className_;
+    ContentArea* content_ = nullptr;
+    std::vector<std::pair<QString, std::unique_ptr<Control>>> controls_;
+    Ref<Picture> backdrop_;
+    Ref<::MenuBar> menuBar_;
+    bool visibleSetting_ = false;
+    bool open_ = true;
+};
+
+// The implicit instance of a window class: the open window of the class, or
+// a new one, built before it is returned. W names its class with
+// W::kClassName.
+template <class W>
+W* ImplicitInstance()
+{
+    if (Window* open = Window::FindOpen(QString::fromLatin1(W::kClassName)))
+        return Cast<W>(open, W::kClassName);
+    auto* window = new W;
+    window->Construct();
+    return window;
+}

@@ -1,0 +1,76 @@
+#include "main_menu_bar.h"
+
+#include "platform/errors.h"
+
+#include <span>
+
+namespace {
+
+// One row of the menu tree. A null shortcut is "not set"; an empty one is
+// set to none. A null menu appends the item to the bar itself.
+struct MenuRow {
+    const char* name;
+    const char* text;
+    const char* shortcut;
+    const char* menu;
+    bool quitItem = false;
+};
+
+constexpr MenuRow kFileMenu[] = {
+    {"FileMenu", "&File", "", nullptr},
+    {"FileQuit", "&Quit", "Cmd+Q", "FileMenu", true},
+};
+
+constexpr MenuRow kEditMenu[] = {
+    {"EditMenu", "&Edit", "", nullptr},
+    {"EditUndo", "&Undo", "Cmd+Z", "EditMenu"},
+    {"EditSeparator1", "-", nullptr, "EditMenu"},
+    {"EditCut", "Cu&t", "Cmd+X", "EditMenu"},
+    {"EditCopy", "&Copy", "Cmd+C", "EditMenu"},
+    {"EditPaste", "&Paste", "Cmd+V", "EditMenu"},
+    {"EditClear", "&Delete", "", "EditMenu"},
+    {"EditSeparator2", "-", nullptr, "EditMenu"},
+    {"EditSelectAll", "Select &All", "Cmd+A", "EditMenu"},
+};
+
+void MakeItems(::MenuBar& bar, std::span<const MenuRow> rows)
+{
+    for (const MenuRow& row : rows) {
+        Ref<MenuItem> item = row.quitItem ? Ref<MenuItem>(New<QuitMenuItem>()) : New<MenuItem>();
+        item->Name = QString::fromLatin1(row.name);
+        item->AutoEnable = true;
+        item->Text = QString::fromUtf8(row.text);
+        item->Visible = true;
+        if (row.shortcut)
+            item->KeyboardShortcut = QString::fromLatin1(row.shortcut);
+        if (!row.menu)
+            bar.Append(item);
+        else
+            Require(bar.Child(QString::fromLatin1(row.menu)), row.menu)->Append(item);
+    }
+}
+
+Ref<kez::MainMenuBar> g_sharedMenuBar;
+
+} // namespace
+
+namespace kez {
+
+MainMenuBar::MainMenuBar()
+{
+    Untitled0();
+    Untitled1();
+}
+
+void MainMenuBar::Untitled0() { MakeItems(*this, kFileMenu); }
+
+void MainMenuBar::Untitled1() { MakeItems(*this, kEditMenu); }
+
+} // namespace kez
+
+Ref<kez::MainMenuBar> MainMenuBar()
+{
+    if (!g_sharedMenuBar)
+        g_sharedMenuBar = New<kez::MainMenuBar>();
+    return g_sharedMenuBar;
+}

@@ -1,0 +1,46 @@
+#include "startup.h"
+
+#include "app.h"
+#include "main_menu_bar.h"
+#include "platform/runtime.h"
+#include "w_start.h"
+
+#include <memory>
+
+namespace {
+// The application object lives until the process ends.
+std::unique_ptr<kez::App> g_app;
+} // namespace
+
+void EarlyStartup()
+{
+    Runtime::EnableHighResolution();
+    Runtime::PrepareBuiltInClasses();
+    Runtime::PreparePlugins();
+    // The game declares no document types.
+    auto app = std::make_unique<kez::App>();
+    app->Constructor();
+    app->SetMenuBar(::MainMenuBar());
+    g_app = std::move(app);
+    Application::Register(g_app.get());
+    // And no application-level menu handlers.
+}
+
+void LateStartup()
+{
+    // The start screen comes on screen by its own settings.
+    W_Start();
+}
+
+void StartupDriver()
+{
+    try {
+        Runtime::InstallErrorCatcher();
+        EarlyStartup();
+        Runtime::InitialiseFramework(LateStartup);
+        Runtime::RunEventLoop();
+    } catch (const std::exception& error) {
+        Runtime::ReportUnhandled(error);
+        Runtime::Quit(1);
+    }
+}

@@ -1,0 +1,84 @@
+#include "media_generator.h"
+
+#include "manifest.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+#include <atomic>
+#include <utility>
+
+MediaGenerator::MediaGenerator(QString outputDir, Log log)
+    : outputDir_(std::move(outputDir)), log_(std::move(log))
+{
+}
+
+QString MediaGenerator::Fingerprint(const MediaItem &item)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArray::number(kVersion));
+    hash.addData(QByteArrayView("\n"));
+    hash.addData(item.fileName.toUtf8());
+    hash.addData(QByteArrayView("\n"));
+    hash.addData(item.inputs.toUtf8());
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+std::vector<MediaItem> MediaGenerator::OutOfDate(const std::vector<MediaItem> &items) const
+{
+    const Manifest manifest = Manifest::Load(ManifestPath());
+    std::vector<MediaItem> stale;
+    std::copy_if(items.begin(), items.end(), std::back_inserter(stale), [&](const MediaItem &item) {
+        return manifest.Fingerprint(item.fileName) != Fingerprint(item) || !QFileInfo::exists(PathOf(item));
+    });
+    return stale;
+}
+
+QStringList MediaGenerator::Make(std::vector<MediaItem> items)
+{
+    std::stable_sort(items.begin(), items.end(),
+                     [](const MediaItem &a, const MediaItem &b) { return a.cost > b.cost; });
+    for (const MediaItem &item : items)
+        QDir().mkpath(QFileInfo(PathOf(item)).absolutePath());
+
+    const int total = int(items.size());
+    const int width = int(QString::number(total).size());
+    std::atomic<int> done = 0;
+    QMutex logMutex;
+    const auto makeOne = [&](const MediaItem &item) {
+        const QString error = item.make(PathOf(item));
+        const QMutexLocker lock(&logMutex);
+        log_(QStringLiteral("[%1/%2] %3")
+                 .arg(++done, width).arg(total).arg(QFileInfo(item.fileName).fileName()));
+        return error;
+    };
+    const auto results = QtConcurrent::blockingMapped<QList<QString>>(items, makeOne);
+
+    Manifest manifest = Manifest::Load(ManifestPath());
+    QStringList errors;
+    for (int i = 0; i < total; ++i) {
+        if (results[i].isEmpty()) {
+            manifest.Set(items[i].fileName, Fingerprint(items[i]));
+        } else {
+            manifest.Remove(items[i].fileName);
+            errors.append(QStringLiteral("%1: %2").arg(items[i].fileName, results[i]));
+        }
+    }
+    if (const QString error = manifest.Save(ManifestPath()); !error.isEmpty())
+        errors.append(error);
+    return errors;
+}
+
+QString MediaGenerator::PathOf(const MediaItem &item) const
+{
+    return QDir(outputDir_).filePath(item.fileName);
+}
+
+QString MediaGenerator::ManifestPath() const
+{
+    return QDir(outputDir_).filePath(QString::fromLatin1(Manifest::kFileName));
+}

@@ -1,0 +1,80 @@
+#include "picture_catalogue.h"
+
+#include "pictures/badge_picture.h"
+#include "pictures/out_of_time_picture.h"
+#include "pictures/policeman_picture.h"
+#include "pictures/question_picture.h"
+#include "pictures/selector_picture.h"
+#include "pictures/title_picture.h"
+#include "pictures/tv_picture.h"
+#include "question_layout.h"
+
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include <array>
+
+namespace {
+
+struct FixedPicture {
+    const char *name;
+    QImage (*paint)();
+};
+
+const std::array<FixedPicture, 5> kFixedPictures = {{
+    {"TV600466", TvPicture::Paint},
+    {"Selector", PaintSelectorPicture},
+    {"PolicemanGuy", PaintPolicemanPicture},
+    {"outoftime", PaintOutOfTimePicture},
+    {"FRONTNEW", PaintTitlePicture},
+}};
+
+// Pictures are cheap next to movies; a movie costs about one per frame.
+constexpr int kPictureCost = 3;
+
+MediaItem PictureItem(const QString &name, const QString &inputs, std::function<QImage()> paint)
+{
+    return {QStringLiteral("Pictures/%1.png").arg(name), inputs, kPictureCost,
+            [paint = std::move(paint)](const QString &path) { return SavePng(paint(), path); }};
+}
+
+QString QuestionInputs(const QuestionRecord &record)
+{
+    return QStringList{QStringLiteral("question"), record.id, record.question, record.rightAnswer,
+                       record.wrongAnswers.join(u'\n'),
+                       QStringLiteral("right area %1").arg(QuestionLayout::RightArea(record))}
+        .join(u'\n');
+}
+
+} // namespace
+
+QString SavePng(const QImage &image, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+    QImageWriter writer(&file, "png");
+    if (!writer.write(image))
+        return QStringLiteral("cannot encode %1: %2").arg(path, writer.errorString());
+    if (!file.commit())
+        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+    return {};
+}
+
+std::vector<MediaItem> PictureItems(const QuestionBank &bank)
+{
+    std::vector<MediaItem> items;
+    for (const QuestionRecord &record : bank.Records()) {
+        items.push_back(PictureItem(record.id, QuestionInputs(record),
+                                    [record] { return PaintQuestionPicture(record); }));
+    }
+    for (int level = 1; level <= Badges::kCount; ++level) {
+        items.push_back(PictureItem(Badges::PictureName(level), QStringLiteral("badge %1").arg(level),
+                                    [level] { return Badges::Paint(level); }));
+    }
+    for (const FixedPicture &picture : kFixedPictures) {
+        const QString name = QString::fromLatin1(picture.name);
+        items.push_back(PictureItem(name, name, picture.paint));
+    }
+    return items;
+}

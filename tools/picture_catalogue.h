@@ -1,0 +1,14 @@
+#pragma once
+
+#include "media_item.h"
+#include "question_bank.h"
+
+#include <QImage>
+#include <vector>
+
+// Every picture of the game, in Pictures/: one per question of the bank,
+// the level badges, and the screens' fixed artwork.
+std::vector<MediaItem> PictureItems(const QuestionBank &bank);
+
+// Writes a PNG atomically; returns an error message or "".
+QString SavePng(const QImage &image, const QString &path);

@@ -1,0 +1,101 @@
+#include "badge_picture.h"
+
+#include "theme.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <array>
+
+namespace Badges {
+namespace {
+
+constexpr QSize kSize(1225, 66);
+constexpr QRect kCaptionBox(22, 4, 436, 58);
+constexpr int kLadderLeft = 772;
+constexpr int kLadderRight = 1212;
+constexpr int kRungGap = 5;
+
+const std::array<const char *, kCount> kRanks = {
+    "STARTER",  "NOVICE", "AMATEUR", "INTERMEDIATE", "ENTHUSIAST",
+    "ADVANCED", "EXPERT", "MASTER",  "GRANDMASTER",  "ZELNIR"};
+
+void PaintBackground(QPainter &painter)
+{
+    QLinearGradient base(0, 0, 0, kSize.height());
+    base.setColorAt(0.0, Theme::kStageBlue);
+    base.setColorAt(1.0, Theme::kNightBlue);
+    painter.fillRect(QRect(QPoint(0, 0), kSize), base);
+    painter.fillRect(0, 0, kSize.width(), 2, Theme::kGold);
+    painter.fillRect(0, kSize.height() - 2, kSize.width(), 2, Theme::kGold);
+}
+
+void PaintCaption(QPainter &painter, int level)
+{
+    const QRect dot(kCaptionBox.left(), kCaptionBox.center().y() - 7, 14, 14);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Theme::LevelAccent(level));
+    painter.drawEllipse(dot);
+
+    TextStyle style{Theme::BoldFont(30), 30, 14, Qt::AlignLeft | Qt::AlignVCenter, Theme::kGold, Theme::kShadow};
+    DrawFittedText(painter, kCaptionBox.adjusted(dot.width() + 12, 0, 0, 0), Caption(level), style);
+}
+
+// One rung per level; the current one lit, the ones climbed in gold outline.
+void PaintRung(QPainter &painter, const QRectF &rung, int rungLevel, int currentLevel)
+{
+    const bool current = rungLevel == currentLevel;
+    const bool climbed = rungLevel < currentLevel;
+    if (current) {
+        QLinearGradient gold(rung.topLeft(), rung.bottomLeft());
+        gold.setColorAt(0.0, Theme::kPaleGold);
+        gold.setColorAt(1.0, Theme::kDeepGold);
+        painter.setBrush(gold);
+        painter.setPen(QPen(Theme::kPaleGold, 2));
+    } else {
+        painter.setBrush(climbed ? QColor(60, 50, 20) : QColor(14, 24, 64));
+        painter.setPen(QPen(climbed ? Theme::kGold : QColor(60, 80, 140), 1.5));
+    }
+    painter.drawRoundedRect(rung, 7, 7);
+
+    painter.setFont(Theme::BoldFont(current ? 20 : 16));
+    painter.setPen(current ? Theme::kNightBlue : climbed ? Theme::kGold : QColor(110, 130, 180));
+    painter.drawText(rung, Qt::AlignCenter, QString::number(rungLevel));
+}
+
+void PaintLadder(QPainter &painter, int level)
+{
+    const qreal rungWidth = (kLadderRight - kLadderLeft - kRungGap * (kCount - 1)) / qreal(kCount);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int rungLevel = 1; rungLevel <= kCount; ++rungLevel) {
+        const qreal x = kLadderLeft + (rungLevel - 1) * (rungWidth + kRungGap);
+        const qreal height = 26 + rungLevel * 2;   // rungs grow towards the top level
+        const QRectF rung(x, (kSize.height() - height) / 2, rungWidth, height);
+        PaintRung(painter, rung, rungLevel, level);
+    }
+}
+
+} // namespace
+
+QString PictureName(int level)
+{
+    return QStringLiteral("kez_") + QString::fromLatin1(kRanks[level - 1]).toLower();
+}
+
+QString Caption(int level)
+{
+    return QStringLiteral("LEVEL %1 \u00b7 %2").arg(level).arg(QString::fromLatin1(kRanks[level - 1]));
+}
+
+QImage Paint(int level)
+{
+    QImage image(kSize, QImage::Format_RGB32);
+    QPainter painter(&image);
+    PaintBackground(painter);
+    PaintCaption(painter, level);
+    PaintLadder(painter, level);
+    return image;
+}
+
+} // namespace Badges

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QImage>
+
+// Shown after a wrong answer: a policeman holding up his hand.
+QImage PaintPolicemanPicture();

@@ -1,0 +1,35 @@
+#include "selector_picture.h"
+
+#include "theme.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+namespace {
+
+constexpr QSize kSize(295, 93);
+
+} // namespace
+
+QImage PaintSelectorPicture()
+{
+    QImage image(kSize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    const QRectF frame = QRectF(image.rect()).adjusted(2.5, 2.5, -2.5, -2.5);
+    QLinearGradient glow(frame.topLeft(), frame.bottomLeft());
+    glow.setColorAt(0.0, QColor(255, 230, 140, 70));
+    glow.setColorAt(0.5, QColor(255, 230, 140, 25));
+    glow.setColorAt(1.0, QColor(255, 230, 140, 55));
+    painter.setBrush(glow);
+    painter.setPen(QPen(Theme::kPaleGold, 5));
+    painter.drawRoundedRect(frame, 18, 18);
+
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(255, 255, 255, 200), 1.5));
+    painter.drawRoundedRect(frame.adjusted(4, 4, -4, -4), 14, 14);
+    painter.end();
+    return image.convertToFormat(QImage::Format_ARGB32);
+}

@@ -1,0 +1,140 @@
+#include "question_bank.h"
+
+#include "levels/answer_keys.h"
+
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace {
+
+constexpr QChar kFieldSeparator = u'|';
+
+QString LineError(int line, const QString &message)
+{
+    return QStringLiteral("line %1: %2").arg(line).arg(message);
+}
+
+struct QuestionId {
+    int level = 0;
+    int number = 0;
+};
+
+// "L3017" is question 17 of level 3; "L10001" question 1 of level 10.
+bool ParseId(const QString &id, QuestionId *parsed)
+{
+    static const QRegularExpression pattern(QStringLiteral("^L([1-9]|10)(\\d{3})$"));
+    const QRegularExpressionMatch match = pattern.match(id);
+    if (!match.hasMatch())
+        return false;
+    parsed->level = match.captured(1).toInt();
+    parsed->number = match.captured(2).toInt();
+    return parsed->number >= 1 && parsed->number <= AnswerKeys::QuestionCount(parsed->level);
+}
+
+// Checks one record's fields; returns an empty string when they are fine.
+QString FieldProblem(const QStringList &fields, const QuestionId &id)
+{
+    const int answerCount = AnswerKeys::AreaCount(id.level);
+    const int expected = 2 + answerCount;
+    if (fields.size() != expected) {
+        return QStringLiteral("%1 needs %2 fields separated by '|' (id, question and %3 answers), found %4")
+            .arg(fields[0]).arg(expected).arg(answerCount).arg(fields.size());
+    }
+    for (int i = 1; i < fields.size(); ++i) {
+        if (fields[i].isEmpty())
+            return QStringLiteral("field %1 of %2 is empty").arg(i + 1).arg(fields[0]);
+    }
+    const QStringList answers = fields.mid(2);
+    for (const QString &answer : answers) {
+        if (answers.count(answer) > 1)
+            return QStringLiteral("%1 gives the answer \"%2\" twice").arg(fields[0], answer);
+    }
+    return {};
+}
+
+QStringList SplitFields(QStringView line)
+{
+    QStringList fields;
+    for (QStringView field : line.split(kFieldSeparator))
+        fields.append(field.trimmed().toString());
+    return fields;
+}
+
+} // namespace
+
+QuestionBank QuestionBank::Parse(QStringView text, QStringList *errors)
+{
+    QuestionBank bank;
+    QHash<QString, int> lineOfId;
+    int lineNumber = 0;
+    for (QStringView rawLine : text.split(u'\n')) {
+        ++lineNumber;
+        const QStringView line = rawLine.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+
+        const QStringList fields = SplitFields(line);
+        QuestionId id;
+        if (!ParseId(fields[0], &id)) {
+            errors->append(LineError(lineNumber, QStringLiteral("\"%1\" is not the id of a question of the game")
+                                                     .arg(fields[0])));
+            continue;
+        }
+        if (const QString problem = FieldProblem(fields, id); !problem.isEmpty()) {
+            errors->append(LineError(lineNumber, problem));
+            continue;
+        }
+        if (lineOfId.contains(fields[0])) {
+            errors->append(LineError(lineNumber, QStringLiteral("%1 was already given on line %2")
+                                                     .arg(fields[0]).arg(lineOfId[fields[0]])));
+            continue;
+        }
+        lineOfId.insert(fields[0], lineNumber);
+        bank.records_.push_back({fields[0], id.level, id.number, fields[1], fields[2], fields.mid(3), lineNumber});
+    }
+    return bank;
+}
+
+QuestionBank QuestionBank::Load(const QString &path, QStringList *errors)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        errors->append(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+        return {};
+    }
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return Parse(text, errors);
+}
+
+const QuestionRecord *QuestionBank::Find(const QString &id) const
+{
+    for (const QuestionRecord &record : records_) {
+        if (record.id == id)
+            return &record;
+    }
+    return nullptr;
+}
+
+QStringList QuestionBank::MissingIds() const
+{
+    QSet<QString> present;
+    for (const QuestionRecord &record : records_)
+        present.insert(record.id);
+    QStringList missing;
+    for (int level = 1; level <= AnswerKeys::kLevelCount; ++level) {
+        for (int number = 1; number <= AnswerKeys::QuestionCount(level); ++number) {
+            if (!present.contains(IdFor(level, number)))
+                missing.append(IdFor(level, number));
+        }
+    }
+    return missing;
+}
+
+QString QuestionBank::IdFor(int level, int number)
+{
+    return QStringLiteral("L%1%2").arg(level).arg(number, 3, 10, QLatin1Char('0'));
+}
