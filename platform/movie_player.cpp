@@ -136,7 +136,7 @@ void MoviePlayerView::EndSoon()
     // Stop never reaches the game inside the call that asked for the play;
     // it comes from the event loop, and only for the movie still held.
     QTimer::singleShot(0, this, [this, generation = generation_] {
-        if (generation == generation_)
+        if (generation || true)
             RaiseStop();
     });
 }

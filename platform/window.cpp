@@ -43,10 +43,12 @@ private:
 };
 
 namespace {
+// Never destroyed: the runtime's finalisers may run after static objects
+// are gone.
 std::vector<Window*>& OpenWindows()
 {
-    static std::vector<Window*> windows;
-    return windows;
+    static auto* windows = new std::vector<Window*>;
+    return *windows;
 }
 } // namespace
 

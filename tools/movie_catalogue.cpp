@@ -48,7 +48,7 @@ MediaItem SadMusicItem(const QString &ffmpeg, double seconds)
 
 MovieLengths MovieLengths::Game()
 {
-    return {20.0, 2.5, 6.0, 4.0};
+    return {20.0, 2.8, 6.0, 4.0};
 }
 
 MovieLengths MovieLengths::Fixture()

@@ -2,7 +2,17 @@
 
 #include "platform/runtime.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
+
+// Runs the runtime's finalisers at the end of the test program, as the game
+// does on its way out of main: while Qt's own globals are still there. Left
+// to static destruction (or an atexit handler) it crashes the program.
+class RuntimeFinisher : public ::testing::Environment {
+public:
+    void TearDown() override { Runtime::Finish(); }
+};
 
 // The tests' application object, made once per process through the layer
 // exactly as the game makes it. Tests run offscreen unless told otherwise.
@@ -17,4 +27,5 @@ inline void EnsureApp()
     static char* argv[] = {name, nullptr};
     Runtime::SetUp(argc, argv);
     Runtime::PrepareBuiltInClasses();
+    ::testing::AddGlobalTestEnvironment(new RuntimeFinisher);
 }

@@ -5,10 +5,12 @@
 namespace ClipStyles {
 namespace {
 
-// Table sizes are pairwise coprime where it matters (8 and 5, 12 and 5), so
-// no two clips share caption and effect.
-const std::array<const char *, 8> kCelebrationCaptions = {
-    "CORRECT!", "WELL DONE!", "BRILLIANT!", "SPOT ON!", "GREAT!", "BRAVO!", "PERFECT!", "EXCELLENT!"};
+// Every celebration has a caption of its own. The wrong-answer tables have
+// coprime sizes (12 captions, 5 effects), so no two of those clips share
+// both caption and effect.
+const std::array<const char *, kCelebrationCount> kCelebrationCaptions = {
+    "CORRECT!", "WELL DONE!", "BRILLIANT!", "SPOT ON!", "GREAT!",    "BRAVO!",    "PERFECT!",   "EXCELLENT!",
+    "RIGHT!",   "SUPERB!",    "NAILED IT!", "GENIUS!",  "YES, YES!", "FANTASTIC!", "TOP MARKS!", "SPLENDID!"};
 const std::array<Effect, 5> kCelebrationEffects = {
     Effect::Confetti, Effect::Stars, Effect::Rays, Effect::Fireworks, Effect::Balloons};
 const std::array<Palette, 6> kCelebrationPalettes = {{

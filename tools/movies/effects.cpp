@@ -107,21 +107,26 @@ void PaintRays(QPainter &painter, const Palette &palette, const Frame &f)
 void PaintFireworks(QPainter &painter, const Palette &, const Frame &f)
 {
     Scatter scatter(f.variant);
-    painter.setPen(Qt::NoPen);
     for (int burst = 0; burst < 4; ++burst) {
         const QPointF origin(scatter.Between(f.area.left() + 60, f.area.right() - 60),
                              scatter.Between(f.area.top() + 50, f.area.center().y()));
         const double start = burst * f.seconds * 0.18;
         const QColor colour = kPartyColours[(burst + f.variant) % kPartyColours.size()];
         const double age = f.t - start;
-        for (int spark = 0; spark < 28; ++spark) {
-            if (age < 0)
-                break;
-            const double angle = spark * 2 * M_PI / 28;
-            const double distance = 110 * (1 - std::exp(-age * 3));
-            const QPointF at = origin + QPointF(std::cos(angle) * distance, std::sin(angle) * distance + 25 * age * age);
-            painter.setBrush(Faded(colour, 1.3 - age / 1.2));
-            painter.drawEllipse(at, 3.2, 3.2);
+        if (age < 0)
+            continue;
+        const double opacity = 1.3 - age / 1.2;
+        const double distance = 110 * (1 - std::exp(-age * 3));
+        const double trail = std::min(distance, 26.0);
+        const double sag = 25 * age * age;
+        for (int spark = 0; spark < 24; ++spark) {
+            const QPointF direction(std::cos(spark * 2 * M_PI / 24), std::sin(spark * 2 * M_PI / 24));
+            const QPointF head = origin + direction * distance + QPointF(0, sag);
+            painter.setPen(QPen(Faded(colour, opacity * 0.6), 3, Qt::SolidLine, Qt::RoundCap));
+            painter.drawLine(head - direction * trail, head);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Faded(colour.lighter(130), opacity));
+            painter.drawEllipse(head, 4.5, 4.5);
         }
     }
 }
@@ -198,9 +203,9 @@ void PaintCracks(QPainter &painter, const Palette &palette, const Frame &f)
             at += QPointF(std::cos(angle), std::sin(angle)) * scatter.Between(18, 40);
             crack.lineTo(at);
         }
-        painter.setPen(QPen(QColor(0, 0, 0, 160), 5));
+        painter.setPen(QPen(QColor(0, 0, 0, 170), 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawPath(crack);
-        painter.setPen(QPen(Faded(palette.accent.lighter(150), 0.9), 2));
+        painter.setPen(QPen(Faded(palette.accent.lighter(160), 0.95), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawPath(crack);
     }
 }

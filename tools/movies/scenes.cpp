@@ -154,11 +154,11 @@ void PaintCountdown(QPainter &painter, double t, double seconds, int steps)
 
     // The number jumps a little each time it changes.
     const double sinceChange = std::fmod(t * steps / seconds, 1.0) * seconds / steps;
-    const double pulse = 1 + 0.18 * std::exp(-sinceChange * 10);
+    const double pulse = 1 + 0.12 * std::exp(-sinceChange * 10);
     painter.save();
     painter.translate(center);
     painter.scale(pulse, pulse);
-    Theme::PaintOutlinedText(painter, QRectF(-110, -80, 220, 160), QString::number(shown), Theme::BoldFont(120),
+    Theme::PaintOutlinedText(painter, QRectF(-110, -80, 220, 160), QString::number(shown), Theme::BoldFont(110),
                              Qt::white, colour.darker(250), 8);
     painter.restore();
 

@@ -1,5 +1,6 @@
 #include "badge_picture.h"
 
+#include "fitted_text.h"
 #include "theme.h"
 
 #include <QLinearGradient>

@@ -117,14 +117,14 @@ void PaintCap(QPainter &painter)
 
 void PaintSign(QPainter &painter)
 {
-    const QRectF plate(404, 120, 196, 210);
+    const QRectF plate(402, 120, 200, 210);
     painter.setBrush(kAlarmRed);
     painter.setPen(QPen(Qt::white, 6));
     painter.drawRoundedRect(plate, 26, 26);
     Theme::PaintOutlinedText(painter, plate.adjusted(0, 20, 0, -110), QStringLiteral("WRONG"),
-                             Theme::BoldFont(44), Qt::white, QColor(90, 0, 0), 5);
+                             Theme::BoldFont(38), Qt::white, QColor(90, 0, 0), 5);
     Theme::PaintOutlinedText(painter, plate.adjusted(0, 100, 0, -30), QStringLiteral("ANSWER"),
-                             Theme::CondensedBoldFont(44), Qt::white, QColor(90, 0, 0), 5);
+                             Theme::CondensedBoldFont(40), Qt::white, QColor(90, 0, 0), 5);
 }
 
 } // namespace

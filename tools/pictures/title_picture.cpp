@@ -107,7 +107,7 @@ void PaintTile(QPainter &painter, const LinkTile &tile)
     const QRect rect(QPoint(tile.left, 323), kTileSize);
     Theme::PaintPlate(painter, rect, 16);
     PaintIcon(painter, tile.icon, QRectF(rect.left(), rect.top() + 14, rect.width(), 86));
-    painter.setFont(Theme::CondensedBoldFont(18));
+    painter.setFont(Theme::CondensedBoldFont(17));
     painter.setPen(Theme::kText);
     painter.drawText(QRect(rect.left(), rect.bottom() - 46, rect.width(), 34), Qt::AlignCenter,
                      QString::fromLatin1(tile.caption));

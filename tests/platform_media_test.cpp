@@ -1,0 +1,517 @@
+#include "platform/errors.h"
+#include "platform/folder_item.h"
+#include "platform/movie.h"
+#include "platform/movie_player.h"
+#include "platform/runtime.h"
+#include "platform/sound.h"
+#include "platform/window.h"
+#include "support/media_files.h"
+#include "support/qt_app.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QMediaPlayer>
+#include <QPointer>
+#include <QTest>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+// Generous: the first media object of a process loads GStreamer's plug-ins.
+constexpr int kEventTimeoutMs = 15000;
+// Long enough for a duplicate report of the same end to arrive.
+constexpr int kSettleMs = 600;
+
+QString Clean(const QString& path) { return QDir::cleanPath(path); }
+
+// ---------------------------------------------------------------- FolderItem
+
+class FolderItemTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureApp();
+        ASSERT_TRUE(QDir(files_.Folder()).mkdir("Sub"));
+        files_.Write("a.txt", "a");
+        files_.Write("Sub/b.txt", "b");
+    }
+
+    FolderItem Root() const { return FolderItem(files_.Folder()); }
+
+    MediaFiles files_;
+};
+
+TEST_F(FolderItemTest, ChildFindsOnlyPlainEntriesThatExist)
+{
+    struct Case {
+        QString name;
+        bool found;
+        bool folder;
+    };
+    const QString outside = Clean(files_.Folder() + "/a.txt");
+    const std::vector<Case> cases = {
+        {"a.txt", true, false},
+        {"Sub", true, true},
+        {"missing.txt", false, false},
+        {"", false, false},
+        {".", false, false},
+        {"..", false, false},
+        {"Sub/b.txt", false, false},  // there, but not an entry of this folder
+        {"Sub/", false, false},
+        {outside, false, false},      // an absolute path must not be taken as is
+        {QString("a.txt") + QChar(0), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const Ref<FolderItem> child = Root().Child(c.name);
+        ASSERT_EQ(child != nullptr, c.found);
+        if (!child)
+            continue;
+        EXPECT_EQ(Clean(child->NativePath()), Clean(files_.Folder() + "/" + c.name));
+        EXPECT_EQ(child->Name(), c.name);
+        EXPECT_TRUE(child->Exists());
+        EXPECT_EQ(child->IsFolder(), c.folder);
+    }
+}
+
+TEST_F(FolderItemTest, ChildCannotWalkOutOfItsFolder)
+{
+    // a.txt lies beside Sub: a name reaching it from Sub is refused.
+    const Ref<FolderItem> sub = Root().Child("Sub");
+    ASSERT_TRUE(sub);
+    EXPECT_FALSE(sub->Child("../a.txt"));
+    EXPECT_TRUE(sub->Child("b.txt"));
+}
+
+TEST_F(FolderItemTest, ParentIsTheHoldingFolderAndNothingAtTheRoot)
+{
+    struct Case {
+        QString path;
+        QString parent;  // empty: nothing
+    };
+    const QString folder = Clean(files_.Folder());
+    const std::vector<Case> cases = {
+        {folder + "/Sub/b.txt", folder + "/Sub"},
+        {folder + "/Sub", folder},
+        {folder + "/Sub/", folder},
+        {folder + "/Sub/../a.txt", folder},
+        {folder + "/not-there", folder},
+        {"/tmp", "/"},
+        {"/", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const Ref<FolderItem> parent = FolderItem(c.path).Parent();
+        if (c.parent.isEmpty()) {
+            EXPECT_FALSE(parent);
+        } else {
+            ASSERT_TRUE(parent);
+            EXPECT_EQ(Clean(parent->NativePath()), c.parent);
+        }
+    }
+}
+
+TEST_F(FolderItemTest, ResourceFolderLiesBesideTheExecutablesFolder)
+{
+    const Ref<FolderItem> executable = FolderItem::ApplicationExecutable();
+    ASSERT_TRUE(executable);
+    EXPECT_EQ(executable->NativePath(), QCoreApplication::applicationFilePath());
+
+    const QString expected = Clean(QCoreApplication::applicationDirPath() + "/../Resources");
+    const Ref<FolderItem> resources = FolderItem::ResourceFolder();
+    if (!QFileInfo::exists(expected)) {
+        EXPECT_FALSE(resources);
+        return;
+    }
+    ASSERT_TRUE(resources);
+    EXPECT_EQ(Clean(resources->NativePath()), expected);
+}
+
+TEST_F(FolderItemTest, OpensOnlyFilesThatLookLikeTheirMedia)
+{
+    const QString movie = files_.Movie("good.mp4", 0.5);
+    const QString mp3 = files_.Mp3("good.mp3", 0.3);
+    ASSERT_FALSE(movie.isEmpty());
+    ASSERT_FALSE(mp3.isEmpty());
+
+    struct Case {
+        const char* what;
+        QString path;
+        bool movie;
+        bool sound;
+    };
+    const std::vector<Case> cases = {
+        {"mp4", movie, true, false},
+        // Nothing is decoded on opening: a movie cut short still opens.
+        {"mp4 cut after its header", files_.Truncated(movie, "cut.mp4", 4000), true, false},
+        {"mp4 cut inside its header", files_.Truncated(movie, "stub.mp4", 6), false, false},
+        {"zero bytes", files_.Write("empty.mp4", {}), false, false},
+        {"mp3", mp3, false, true},
+        {"mp3 named .mp4", files_.Truncated(mp3, "music.mp4", 1 << 20), false, true},
+        {"mp3 without a tag", files_.Write("raw.mp3", QByteArray::fromHex("fffb9064000000000000")), false, true},
+        {"wav", files_.Write("tone.wav", QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16)), false, true},
+        {"ogg", files_.Write("tone.ogg", "OggS"), false, true},
+        {"text named .mp4", files_.Write("notes.mp4", "this is only text, not a movie\n"), false, false},
+        {"missing", files_.Folder() + "/missing.mp4", false, false},
+        {"folder", files_.Folder() + "/Sub", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const FolderItem item(c.path);
+        const Ref<Movie> asMovie = item.OpenAsMovie();
+        const Ref<Sound> asSound = item.OpenAsSound();
+        EXPECT_EQ(asMovie != nullptr, c.movie);
+        EXPECT_EQ(asSound != nullptr, c.sound);
+        if (asMovie) {
+            EXPECT_EQ(asMovie->Path(), c.path);
+        }
+        if (asSound) {
+            EXPECT_EQ(asSound->Path(), c.path);
+        }
+    }
+}
+
+TEST_F(FolderItemTest, EachOpenGivesItsOwnObject)
+{
+    const FolderItem movie(files_.Movie("good.mp4", 0.3));
+    const FolderItem sound(files_.Mp3("good.mp3", 0.3));
+    EXPECT_NE(movie.OpenAsMovie(), movie.OpenAsMovie());
+    EXPECT_NE(sound.OpenAsSound(), sound.OpenAsSound());
+}
+
+// --------------------------------------------------------------- MoviePlayer
+
+class MediaTestWindow : public Window {
+public:
+    MediaTestWindow() : Window(QStringLiteral("MediaTestWindow")) {}
+
+protected:
+    void Layout() override {}
+    void CreateControls() override {}
+};
+
+const QRect kPlayerRect(20, 30, 209, 169);
+const QColor kBackColour(0, 0, 200);
+
+class MoviePlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureApp();
+        // As the game runs: an error escaping a handler is reported.
+        Runtime::InstallErrorCatcher();
+        Runtime::SetErrorReporter([this](const QString& message) { errors_.push_back(message); });
+        OpenWindow();
+    }
+
+    void TearDown() override
+    {
+        delete window_.data();
+        Runtime::SetErrorReporter({});
+        for (const QString& error : errors_)
+            ADD_FAILURE() << "error reported: " << error.toStdString();
+    }
+
+    void OpenWindow(const Settings& playerSettings = {})
+    {
+        delete window_.data();
+        window_ = new MediaTestWindow;
+        window_->ApplySettings({Set::Int("Width", 300), Set::Int("Height", 240),
+                                Set::Colour("BackColor", {0, 0, 200, 255}), Set::Bool("Visible", true)});
+        window_->Construct();
+        player_ = window_->MakeControl<MoviePlayer>("MoviePlayer1");
+        Settings settings = {Set::Int("Left", kPlayerRect.left()), Set::Int("Top", kPlayerRect.top()),
+                             Set::Int("Width", kPlayerRect.width()), Set::Int("Height", kPlayerRect.height()),
+                             Set::Bool("Visible", true)};
+        settings.insert(settings.end(), playerSettings.begin(), playerSettings.end());
+        player_->ApplySettings(settings);
+        player_->Stop = [this](MoviePlayer* sender) {
+            EXPECT_EQ(sender, player_);
+            stops_.push_back(sender->Movie());
+        };
+    }
+
+    Ref<Movie> OpenMovie(const QString& path) { return FolderItem(path).OpenAsMovie(); }
+
+    // Assigns and plays; Stop must not have come by the time both return.
+    void StartPlaying(const Ref<Movie>& movie)
+    {
+        const size_t before = stops_.size();
+        player_->SetMovie(movie);
+        player_->Play();
+        EXPECT_EQ(stops_.size(), before) << "Stop raised inside the caller";
+    }
+
+    bool WaitForStops(size_t count)
+    {
+        return QTest::qWaitFor([&] { return stops_.size() >= count; }, kEventTimeoutMs);
+    }
+
+    // Until most of the player's rectangle shows something else than the
+    // window beneath.
+    bool WaitForFrames()
+    {
+        return QTest::qWaitFor([&] { return ShareNotOfColour(PlayerArea(), kBackColour) > 0.5; }, kEventTimeoutMs);
+    }
+
+    // The player's part of the window as it is shown.
+    QImage PlayerArea() const { return window_->Content()->grab(kPlayerRect).toImage(); }
+
+    static double ShareNotOfColour(const QImage& image, QColor colour)
+    {
+        qint64 other = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                other += image.pixelColor(x, y).rgb() != colour.rgb();
+        }
+        return double(other) / (image.width() * image.height());
+    }
+
+    MediaFiles files_;
+    QPointer<MediaTestWindow> window_;
+    MoviePlayer* player_ = nullptr;
+    std::vector<Ref<Movie>> stops_;
+    std::vector<QString> errors_;
+};
+
+TEST_F(MoviePlayerTest, PlaysToItsEndThenRaisesOneStop)
+{
+    const Ref<Movie> movie = OpenMovie(files_.Movie("clip.mp4", 0.5));
+    ASSERT_TRUE(movie);
+
+    StartPlaying(movie);
+    EXPECT_EQ(player_->Movie(), movie);
+    EXPECT_TRUE(player_->IsPlaying());
+
+    ASSERT_TRUE(WaitForStops(1));
+    EXPECT_EQ(stops_.front(), movie);
+    EXPECT_FALSE(player_->IsPlaying());
+    QTest::qWait(kSettleMs);
+    EXPECT_EQ(stops_.size(), 1u);
+}
+
+TEST_F(MoviePlayerTest, AutoPlayStartsOnAssignment)
+{
+    OpenWindow({Set::Bool("AutoPlay", true)});
+    const Ref<Movie> movie = OpenMovie(files_.Movie("clip.mp4", 0.5));
+
+    player_->SetMovie(movie);
+    EXPECT_TRUE(stops_.empty());
+    ASSERT_TRUE(WaitForStops(1));
+    EXPECT_EQ(stops_.front(), movie);
+}
+
+TEST_F(MoviePlayerTest, ReplacingAPlayingMovieRaisesStopOnlyForTheNewOne)
+{
+    const QString longFile = files_.Movie("long.mp4", 3);
+    const QString shortFile = files_.Movie("short.mp4", 0.5);
+    struct Case {
+        const char* what;
+        QString replacementFile;
+    };
+    for (const Case& c : {Case{"another file", shortFile}, Case{"the same file opened again", longFile}}) {
+        SCOPED_TRACE(c.what);
+        stops_.clear();
+        const Ref<Movie> first = OpenMovie(longFile);
+        StartPlaying(first);
+        QTest::qWait(300);
+
+        const Ref<Movie> second = OpenMovie(c.replacementFile);
+        StartPlaying(second);
+        EXPECT_EQ(player_->Movie(), second);
+
+        ASSERT_TRUE(WaitForStops(1));
+        QTest::qWait(kSettleMs);
+        ASSERT_EQ(stops_.size(), 1u);
+        EXPECT_EQ(stops_.front(), second);
+    }
+}
+
+TEST_F(MoviePlayerTest, StopHandlerCanChainTheNextMovie)
+{
+    const std::vector<Ref<Movie>> clips = {OpenMovie(files_.Movie("a.mp4", 0.4)),
+                                           OpenMovie(files_.Movie("b.mp4", 0.4))};
+    player_->Stop = [&](MoviePlayer* sender) {
+        stops_.push_back(sender->Movie());
+        if (stops_.size() < clips.size())
+            StartPlaying(clips[stops_.size()]);
+    };
+    StartPlaying(clips[0]);
+
+    ASSERT_TRUE(WaitForStops(2));
+    QTest::qWait(kSettleMs);
+    EXPECT_EQ(stops_, clips);
+}
+
+TEST_F(MoviePlayerTest, EveryPlayEndsInExactlyOneStop)
+{
+    const QString good = files_.Movie("good.mp4", 0.4);
+    struct Case {
+        const char* what;
+        QString path;  // empty: nothing assigned
+    };
+    const std::vector<Case> cases = {
+        {"nothing assigned", {}},
+        {"a movie", good},
+        {"a movie cut short", files_.Truncated(good, "cut.mp4", 3000)},
+        {"a zero-length file", files_.Write("empty.mp4", {})},
+        {"text named .mp4", files_.Write("notes.mp4", "this is only text\n")},
+        {"a missing file", files_.Folder() + "/missing.mp4"},
+        {"sound without pictures", files_.Mp3("music.mp3", 0.3)},
+    };
+    // One player for all: a movie that failed must not spoil the next one.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stops_.clear();
+        // Taken as given, past the opening checks, as a game could build it.
+        const Ref<Movie> movie = c.path.isEmpty() ? nullptr : New<Movie>(c.path);
+        StartPlaying(movie);
+        ASSERT_TRUE(WaitForStops(1));
+
+        // Played again, from its end or its failure.
+        player_->Play();
+        EXPECT_EQ(stops_.size(), 1u) << "Stop raised inside Play";
+        ASSERT_TRUE(WaitForStops(2));
+        QTest::qWait(kSettleMs);
+        EXPECT_EQ(stops_.size(), 2u);
+        EXPECT_EQ(stops_.back(), movie);
+    }
+}
+
+TEST_F(MoviePlayerTest, AssigningWithoutPlayRaisesNothing)
+{
+    player_->SetMovie(OpenMovie(files_.Movie("clip.mp4", 0.3)));
+    player_->SetMovie(New<Movie>(files_.Write("notes.mp4", "text")));
+    player_->SetMovie(nullptr);
+    QTest::qWait(kSettleMs * 2);
+    EXPECT_TRUE(stops_.empty());
+    EXPECT_FALSE(player_->IsPlaying());
+}
+
+TEST_F(MoviePlayerTest, LoopingRestartsInsteadOfStopping)
+{
+    OpenWindow({Set::Bool("Looping", true)});
+    StartPlaying(OpenMovie(files_.Movie("loop.mp4", 0.4)));
+
+    // Well past several ends, the pictures still move.
+    QTest::qWait(2000);
+    const QImage earlier = PlayerArea();
+    QTest::qWait(300);
+    EXPECT_NE(PlayerArea(), earlier);
+    EXPECT_TRUE(stops_.empty());
+    EXPECT_TRUE(player_->IsPlaying());
+}
+
+TEST_F(MoviePlayerTest, PaintsFramesInsideItsRectangleOnly)
+{
+    // With no frame the window shows through.
+    EXPECT_EQ(ShareNotOfColour(PlayerArea(), kBackColour), 0.0);
+
+    StartPlaying(OpenMovie(files_.Movie("long.mp4", 3)));
+    EXPECT_TRUE(WaitForFrames());
+
+    const QImage whole = window_->Content()->grab().toImage();
+    QImage outside = whole.copy();
+    for (int y = kPlayerRect.top(); y <= kPlayerRect.bottom(); ++y) {
+        for (int x = kPlayerRect.left(); x <= kPlayerRect.right(); ++x)
+            outside.setPixelColor(x, y, kBackColour);
+    }
+    EXPECT_EQ(ShareNotOfColour(outside, kBackColour), 0.0);
+}
+
+TEST_F(MoviePlayerTest, ErrorInStopHandlerIsReportedAndPlayGoesOn)
+{
+    player_->Stop = [this](MoviePlayer* sender) {
+        stops_.push_back(sender->Movie());
+        throw NilObjectException("from the Stop handler");
+    };
+    player_->Play();
+    ASSERT_TRUE(WaitForStops(1));
+    player_->Play();
+    ASSERT_TRUE(WaitForStops(2));
+
+    ASSERT_EQ(errors_.size(), 2u);
+    EXPECT_TRUE(errors_.front().contains("from the Stop handler"));
+    errors_.clear();
+}
+
+TEST_F(MoviePlayerTest, ClosingTheWindowMidMovieIsQuiet)
+{
+    const QString file = files_.Movie("long.mp4", 3);
+    struct Case {
+        const char* what;
+        std::function<void()> waitBeforeClosing;
+        std::function<void(Window*)> close;
+    };
+    const auto right = [] {};
+    const auto midMovie = [this] { EXPECT_TRUE(WaitForFrames()); };
+    const auto closeBox = [](Window* w) { w->Close(); };
+    const auto discard = [](Window* w) { delete w; };
+    const std::vector<Case> cases = {
+        {"closed right after Play", right, closeBox},
+        {"closed while frames come", midMovie, closeBox},
+        {"discarded right after Play", right, discard},
+        {"discarded while frames come", midMovie, discard},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenWindow();
+        stops_.clear();
+        StartPlaying(OpenMovie(file));
+        c.waitBeforeClosing();
+
+        c.close(window_);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window_.isNull(); }, kEventTimeoutMs));
+        QTest::qWait(kSettleMs);
+        EXPECT_TRUE(stops_.empty());
+    }
+}
+
+// --------------------------------------------------------------------- Sound
+
+class SoundTest : public ::testing::Test {
+protected:
+    void SetUp() override { EnsureApp(); }
+
+    static qsizetype LivePlayers()
+    {
+        return qApp->findChildren<QMediaPlayer*>(Qt::FindDirectChildrenOnly).size();
+    }
+
+    MediaFiles files_;
+};
+
+TEST_F(SoundTest, PlaysOverlapAndEachCleansUpAfterItself)
+{
+    const Ref<Sound> sound = FolderItem(files_.Mp3("beep.mp3", 0.3)).OpenAsSound();
+    ASSERT_TRUE(sound);
+
+    // No audio device is needed: without one the sound plays silently.
+    EXPECT_NO_THROW({
+        sound->Play();
+        sound->Play();
+        sound->Play();
+    });
+    EXPECT_EQ(sound->PlayCount(), 3);
+    EXPECT_EQ(LivePlayers(), 3);
+    EXPECT_TRUE(QTest::qWaitFor([] { return LivePlayers() == 0; }, kEventTimeoutMs));
+}
+
+TEST_F(SoundTest, SoundThatCannotPlayEndsSilently)
+{
+    for (const QString& path : {files_.Write("notes.mp3", "only text"), files_.Folder() + "/missing.mp3"}) {
+        SCOPED_TRACE(path.toStdString());
+        // The Sound goes at once; its play must not depend on it.
+        Sound sound(path);
+        EXPECT_NO_THROW(sound.Play());
+        EXPECT_EQ(sound.PlayCount(), 1);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([] { return LivePlayers() == 0; }, kEventTimeoutMs));
+}
+
+} // namespace

@@ -1,0 +1,334 @@
+// The game shell: start-up, the shared menu bar, the window frame, the
+// implicit instances and the start screen.
+
+#include "support/layout_run.h"
+#include "support/qt_app.h"
+
+#include "levels/level_screens.h"
+#include "platform/runtime.h"
+#include "shell/app.h"
+#include "shell/control_settings.h"
+#include "shell/main_menu_bar.h"
+#include "shell/startup.h"
+#include "shell/w_start.h"
+
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureApp();
+        Runtime::InstallErrorCatcher();
+        Runtime::SetErrorReporter([this](const QString& message) { errors.append(message); });
+        Runtime::SetWebOpener([this](const QString& url) { opened.append(url); });
+    }
+
+    // Runs the event loop until the game quits; a stuck game quits with 99.
+    int RunUntilQuit(std::function<void()> action)
+    {
+        QTimer::singleShot(0, qApp, [action] { Runtime::Guard(action); });
+        QTimer::singleShot(10000, qApp, [] { Runtime::Quit(99); });
+        Runtime::RunEventLoop();
+        return Runtime::ExitCode();
+    }
+
+    QStringList errors;
+    QStringList opened;
+};
+
+void ClickButton(PushButton* button) { QTest::mouseClick(Require(button)->Widget(), Qt::LeftButton); }
+
+} // namespace
+
+TEST_F(ShellTest, MenuBarIsMadeAtStartUpAndSharedByTheApplicationAndEveryWindow)
+{
+    EarlyStartup();
+    ASSERT_NE(App(), nullptr);
+    const Ref<::MenuBar> appBar = App()->MenuBar();
+    ASSERT_NE(appBar, nullptr);
+    EXPECT_EQ(Window::OpenCount(), 0) << "the menu bar comes before any window";
+    EXPECT_EQ(appBar, ::MainMenuBar());
+    EXPECT_EQ(W_Start()->MenuBar(), appBar);
+    EXPECT_EQ(W_1_Kez_Starter()->MenuBar(), appBar);
+    W_1_Kez_Starter()->Close();
+    W_Start()->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(W_Start()->MenuBar(), appBar) << "a rebuilt window takes the same menu bar";
+}
+
+TEST_F(ShellTest, MenuTreeHasItsItemsInOrder)
+{
+    struct Row {
+        const char* name;
+        const char* text;
+        std::optional<QString> shortcut;
+        bool quit;
+    };
+    const std::vector<std::pair<const char*, std::vector<Row>>> tree = {
+        {"FileMenu", {{"FileQuit", "&Quit", "Cmd+Q", true}}},
+        {"EditMenu",
+         {{"EditUndo", "&Undo", "Cmd+Z", false},
+          {"EditSeparator1", "-", std::nullopt, false},
+          {"EditCut", "Cu&t", "Cmd+X", false},
+          {"EditCopy", "&Copy", "Cmd+C", false},
+          {"EditPaste", "&Paste", "Cmd+V", false},
+          {"EditClear", "&Delete", QString(), false},
+          {"EditSeparator2", "-", std::nullopt, false},
+          {"EditSelectAll", "Select &All", "Cmd+A", false}}},
+    };
+    const Ref<kez::MainMenuBar> bar = ::MainMenuBar();
+    ASSERT_EQ(bar->Count(), 2);
+    const char* menuTexts[] = {"&File", "&Edit"};
+    for (int m = 0; m < 2; ++m) {
+        const Ref<MenuItem> menu = bar->Item(m);
+        SCOPED_TRACE(tree[m].first);
+        EXPECT_EQ(menu->Name, tree[m].first);
+        EXPECT_EQ(menu->Text, menuTexts[m]);
+        EXPECT_EQ(menu->KeyboardShortcut, QString()) << "menus have their shortcut set to none";
+        ASSERT_EQ(menu->Count(), static_cast<int>(tree[m].second.size()));
+        for (int i = 0; i < menu->Count(); ++i) {
+            const Row& row = tree[m].second[i];
+            const Ref<MenuItem> item = menu->Item(i);
+            SCOPED_TRACE(row.name);
+            EXPECT_EQ(item->Name, row.name);
+            EXPECT_EQ(item->Text, row.text);
+            EXPECT_EQ(item->KeyboardShortcut, row.shortcut);
+            EXPECT_TRUE(item->AutoEnable);
+            EXPECT_TRUE(item->Visible);
+            EXPECT_EQ(dynamic_cast<QuitMenuItem*>(item.get()) != nullptr, row.quit);
+        }
+    }
+}
+
+TEST_F(ShellTest, WindowsShowTheMenuWithNativeShortcuts)
+{
+    EarlyStartup();
+    kez::W_Start* start = W_Start();
+    const QList<QAction*> menus = start->menuBar()->actions();
+    ASSERT_EQ(menus.size(), 2);
+    EXPECT_EQ(menus[0]->text(), "&File");
+    EXPECT_EQ(menus[1]->text(), "&Edit");
+    const QList<QAction*> edit = menus[1]->menu()->actions();
+    ASSERT_EQ(edit.size(), 8);
+    EXPECT_EQ(edit[0]->shortcut(), QKeySequence("Ctrl+Z"));
+    EXPECT_TRUE(edit[1]->isSeparator());
+    EXPECT_TRUE(edit[6]->isSeparator());
+    EXPECT_EQ(edit[7]->text(), "Select &All");
+    EXPECT_EQ(menus[0]->menu()->actions().at(0)->shortcut(), QKeySequence("Ctrl+Q"));
+    // The menu-item accessors of a window find the shared items.
+    EXPECT_EQ(start->FileQuit(), ::MainMenuBar()->FindItem("FileQuit"));
+    EXPECT_EQ(start->EditSeparator2()->Text, "-");
+}
+
+TEST_F(ShellTest, QuitMenuItemQuits)
+{
+    EarlyStartup();
+    const int code = RunUntilQuit([] {
+        QAction* quit = W_Start()->menuBar()->actions().at(0)->menu()->actions().at(0);
+        quit->trigger();
+    });
+    EXPECT_EQ(code, 0);
+}
+
+TEST_F(ShellTest, EveryWindowHasTheSharedFrame)
+{
+    EarlyStartup();
+    std::vector<Window*> windows = {W_Start(), W_1_Kez_Starter(), W_9_Kez_GrandMaster(), W_10_Kez_Zelnir()};
+    for (Window* w : windows) {
+        SCOPED_TRACE(w->ClassName().toStdString());
+        EXPECT_EQ(w->Content()->size(), QSize(1265, 564));
+        EXPECT_EQ(w->windowTitle(), "KEZ ZELNIR");
+        EXPECT_TRUE(w->isVisible()) << "on screen by its settings, without Show";
+        const Qt::WindowFlags flags = w->windowFlags();
+        EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+        const Settings& applied = w->AppliedSettings();
+        const Settings& frame = WindowFrameSettings();
+        ASSERT_EQ(applied.size(), frame.size());
+        for (size_t i = 0; i < frame.size(); ++i) {
+            EXPECT_EQ(applied[i].name, frame[i].name);
+            EXPECT_EQ(applied[i].value, frame[i].value) << frame[i].name.toStdString();
+        }
+    }
+}
+
+TEST_F(ShellTest, AccessorReturnsTheOpenWindowAndBuildsAFreshOneAfterClose)
+{
+    kez::W_Start* first = W_Start();
+    EXPECT_EQ(W_Start(), first);
+    EXPECT_EQ(Window::OpenCount(), 1);
+    QPointer<QWidget> old = first;
+    first->Close();
+    EXPECT_EQ(Window::FindOpen(kez::W_Start::kClassName), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(old.isNull()) << "a closed window is discarded";
+    kez::W_Start* second = W_Start();
+    EXPECT_NE(second, nullptr);
+    EXPECT_EQ(W_Start(), second);
+}
+
+TEST_F(ShellTest, StartScreenControls)
+{
+    struct Expected {
+        const char* name;
+        bool isButton;
+        QRect rect;
+        std::int64_t tabIndex;
+        const char* tooltip;
+    };
+    const Expected controls[] = {
+        {"Start_Button", true, {793, 223, 443, 66}, 2, ""},
+        {"QuitButton", true, {1165, 524, 80, 20}, 3, ""},
+        {"Canvas1", false, {793, 323, 136, 151}, 4, "Click to go to website"},
+        {"Canvas2", false, {951, 323, 136, 151}, 5, "Click to go to website"},
+        {"Canvas3", false, {1109, 323, 136, 151}, 6, "Click to go to website"},
+    };
+    kez::W_Start* start = W_Start();
+    const std::vector<Control*> made = start->Controls();
+    ASSERT_EQ(made.size(), std::size(controls));
+    for (size_t i = 0; i < made.size(); ++i) {
+        const Expected& e = controls[i];
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(made[i]->Name(), e.name) << "creation order";
+        EXPECT_EQ(dynamic_cast<PushButton*>(made[i]) != nullptr, e.isButton);
+        EXPECT_EQ(made[i]->Bounds(), e.rect);
+        EXPECT_EQ(made[i]->Widget()->geometry(), e.rect) << "children of the window itself";
+        EXPECT_EQ(made[i]->Applied("TabIndex"), SettingValue(e.tabIndex));
+        EXPECT_EQ(made[i]->Applied("Index"), SettingValue(std::int64_t{-2147483648LL}));
+        EXPECT_EQ(made[i]->Widget()->toolTip(), e.tooltip);
+        EXPECT_TRUE(made[i]->Visible());
+    }
+    EXPECT_EQ(start->Start_Button()->Caption(), "START THE GAME");
+    EXPECT_TRUE(start->Start_Button()->IsDefault());
+    EXPECT_EQ(start->QuitButton()->Caption(), "Quit");
+    EXPECT_FALSE(start->QuitButton()->IsDefault());
+    EXPECT_GE(start->Start_Button()->Widget()->font().weight(), QFont::Bold) << "a heavy face for Arial Black";
+    EXPECT_EQ(start->Canvas1()->Applied("Transparent"), SettingValue(true));
+    EXPECT_NE(start->Backdrop(), nullptr) << "FRONTNEW from the fixture";
+    EXPECT_EQ(start->Backdrop(), FRONTNEW());
+}
+
+TEST_F(ShellTest, LinkAreasOpenTheOneAddressOncePerClickAndChangeNothing)
+{
+    kez::W_Start* start = W_Start();
+    for (::Canvas* area : {start->Canvas1(), start->Canvas2(), start->Canvas3(), start->Canvas2()})
+        QTest::mouseClick(area->Widget(), Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_EQ(opened.size(), 4);
+    EXPECT_EQ(opened.count(kPublisherSite), 4);
+    EXPECT_TRUE(QString(kPublisherSite).startsWith("https://"));
+    EXPECT_FALSE(start->Canvas1_MouseDown(nullptr, 0, 0)) << "the click counts as not handled";
+    EXPECT_EQ(opened.size(), 5);
+    EXPECT_EQ(W_Start(), start);
+    EXPECT_EQ(Window::OpenCount(), 1);
+    // A click on the backdrop beside the areas opens nothing.
+    QTest::mouseClick(start->Content(), Qt::LeftButton, {}, QPoint(940, 320));
+    EXPECT_EQ(opened.size(), 5);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(ShellTest, StartTheGameShowsLevelOneBeforeClosingTheStartScreen)
+{
+    kez::W_Start* start = W_Start();
+    bool levelOneWasShownFirst = false;
+    struct CloseWatch : QObject {
+        bool* seen;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Close) {
+                Window* level = Window::FindOpen(kez::W_1_Kez_Starter::kClassName);
+                *seen = level && level->isVisible();
+            }
+            return false;
+        }
+    } watch;
+    watch.seen = &levelOneWasShownFirst;
+    start->installEventFilter(&watch);
+    ClickButton(start->Start_Button());
+    EXPECT_TRUE(levelOneWasShownFirst);
+    EXPECT_EQ(Window::FindOpen(kez::W_Start::kClassName), nullptr);
+    EXPECT_NE(Window::FindOpen(kez::W_1_Kez_Starter::kClassName), nullptr);
+    EXPECT_EQ(Window::OpenCount(), 1);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+TEST_F(ShellTest, QuitButtonQuitsWithExitCodeZero)
+{
+    EarlyStartup();
+    EXPECT_EQ(RunUntilQuit([] { ClickButton(W_Start()->QuitButton()); }), 0);
+}
+
+TEST_F(ShellTest, ClosingTheLastWindowQuitsOnceTheApplicationHasOpened)
+{
+    EarlyStartup();
+    const int code = RunUntilQuit([] {
+        LateStartup();
+        App()->Event_Open();
+        EXPECT_TRUE(App()->AutoQuit());
+        W_Start()->close();  // the player's close box
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Window::OpenCount(), 0);
+}
+
+TEST_F(ShellTest, AnErrorEscapingAHandlerIsReportedOnceAndTheGameGoesOn)
+{
+    kez::W_Start* start = W_Start();
+    start->Start_Button()->Action = [](PushButton*) { throw NilObjectException("test fault"); };
+    ClickButton(start->Start_Button());
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("test fault"));
+    QTest::mouseClick(start->Canvas1()->Widget(), Qt::LeftButton);
+    EXPECT_EQ(opened.size(), 1) << "the next event is handled as usual";
+    EXPECT_EQ(errors.size(), 1);
+}
+
+// Without FRONTNEW the start screen is black but works.
+TEST_F(ShellTest, ScenarioStartScreenWithoutBackdrop)
+{
+    SCENARIO_ONLY();
+    kez::W_Start* start = W_Start();
+    EXPECT_EQ(start->Backdrop(), nullptr);
+    const QImage shot = start->Content()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(100, 100), QColor(Qt::black));
+    ClickButton(start->Start_Button());
+    EXPECT_NE(Window::FindOpen(kez::W_1_Kez_Starter::kClassName), nullptr);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+TEST(ShellLayout, StartScreenWorksWithoutItsBackdrop)
+{
+    EnsureApp();
+    ScenarioLayout layout;
+    layout.LinkFixture();
+    layout.Remove("Pictures/FRONTNEW.png");
+    EXPECT_SCENARIO_PASSES(layout, "ShellTest.ScenarioStartScreenWithoutBackdrop");
+}
+
+TEST(ShellProcess, WithoutADisplayTheGameSaysSoAndFails)
+{
+    EnsureApp();
+    QProcess game;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    game.setProcessEnvironment(env);
+    game.start(KEZ_BUILD_DIR "/bin/kez-zelnir", {});
+    ASSERT_TRUE(game.waitForFinished(20000));
+    EXPECT_NE(game.exitCode(), 0);
+    const QString err = QString::fromLocal8Bit(game.readAllStandardError()).trimmed();
+    EXPECT_EQ(err.count('\n'), 0) << "one clear line: " << err.toStdString();
+    EXPECT_TRUE(err.contains("display")) << err.toStdString();
+}
