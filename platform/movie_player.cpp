@@ -9,6 +9,14 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
+namespace {
+
+// A broken file is now and then never reported as one (seen with MP4s cut
+// short): a play still loading after this long counts as failed.
+constexpr int kLoadTimeoutMs = 4000;
+
+} // namespace
+
 // The player's screen. It paints the frames itself rather than hosting a
 // native video surface, so a movie composes with the pictures drawn around
 // it and shows in grabs of the window.
@@ -21,8 +29,6 @@ public:
     void Play();
     bool IsPlaying() const { return playing_; }
     void SetLooping(bool looping) { looping_ = looping; }
-    // The control is going away: nothing may be raised on it any more.
-    void Detach();
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -31,6 +37,7 @@ private:
     void OnStatusChanged(QMediaPlayer::MediaStatus status);
     void OnFailure();
     void OnFrame(const QVideoFrame& frame);
+    void WatchLoading();
     void EndSoon();
     void RaiseStop();
 
@@ -59,19 +66,11 @@ MoviePlayerView::MoviePlayerView(MoviePlayer* control)
 
 MoviePlayerView::~MoviePlayerView()
 {
-    Detach();
-    // The player goes first, while this view can still take its last
-    // signals; they are cut off so none reaches a half-destroyed view.
+    // The player goes first and quietly: its last signals must not reach a
+    // half-destroyed view. An end still queued dies with the view.
     player_->disconnect(this);
     sink_->disconnect(this);
     delete player_;
-}
-
-void MoviePlayerView::Detach()
-{
-    control_ = nullptr;
-    ++generation_;
-    playing_ = false;
 }
 
 void MoviePlayerView::Load(const Ref<Movie>& movie)
@@ -97,6 +96,7 @@ void MoviePlayerView::Play()
     }
     playing_ = true;
     player_->play();
+    WatchLoading();
 }
 
 void MoviePlayerView::OnStatusChanged(QMediaPlayer::MediaStatus status)
@@ -131,25 +131,30 @@ void MoviePlayerView::OnFrame(const QVideoFrame& frame)
     update();
 }
 
+void MoviePlayerView::WatchLoading()
+{
+    QTimer::singleShot(kLoadTimeoutMs, this, [this, generation = generation_] {
+        if (generation == generation_ && player_->mediaStatus() == QMediaPlayer::LoadingMedia)
+            OnFailure();
+    });
+}
+
 void MoviePlayerView::EndSoon()
 {
     // Stop never reaches the game inside the call that asked for the play;
     // it comes from the event loop, and only for the movie still held.
     QTimer::singleShot(0, this, [this, generation = generation_] {
-        if (generation || true)
+        if (generation == generation_)
             RaiseStop();
     });
 }
 
 void MoviePlayerView::RaiseStop()
 {
-    if (!control_)
-        return;
-    MoviePlayer* control = control_;
     // A copy, because the handler may well assign a new one.
-    const auto stop = control->Stop;
+    const auto stop = control_->Stop;
     if (stop)
-        Runtime::Guard([&] { stop(control); });
+        Runtime::Guard([&] { stop(control_); });
 }
 
 void MoviePlayerView::paintEvent(QPaintEvent*)
@@ -167,13 +172,9 @@ MoviePlayer::MoviePlayer(Window* owner) : Control(owner), view_(new MoviePlayerV
     Attach(view_);
 }
 
-MoviePlayer::~MoviePlayer()
-{
-    // The view may outlive this control for a moment; it must not raise
-    // Stop on it.
-    if (Widget())
-        view_->Detach();
-}
+// The view goes with the control (see Control), taking any Stop still
+// queued with it.
+MoviePlayer::~MoviePlayer() = default;
 
 void MoviePlayer::SetMovie(Ref<::Movie> movie)
 {

@@ -3,11 +3,12 @@
 // right answer where the answer key says.
 
 #include "support/fixture_paths.h"
+#include "support/qt_app.h"
 
 #include "levels/answer_keys.h"
 #include "tools/media_generator.h"
 #include "tools/movies/clip_styles.h"
-#include "tools/pictures/badge_picture.h"
+#include "tools/picture_catalogue.h"
 #include "tools/pictures/question_picture.h"
 #include "tools/question_bank.h"
 #include "tools/question_layout.h"
@@ -15,7 +16,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QGuiApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QJsonArray>
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -150,20 +152,6 @@ QString PicturePath(const QString &name)
     return FixturePaths::RealResources() + QStringLiteral("/Pictures/") + name + QStringLiteral(".png");
 }
 
-// Fonts need a GUI application; the tests that measure or paint text make one.
-void EnsureGuiApplication()
-{
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "kez_tests";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication *app = new QGuiApplication(argc, argv);
-    Q_UNUSED(app);
-}
-
 QuestionBank LoadRealBank()
 {
     QStringList errors;
@@ -280,17 +268,26 @@ TEST(GeneratedMedia, SelectorHighlightsTheEdgeAndLeavesTheAnswerReadable)
         EXPECT_GE(qAlpha(selector.pixel(edge)), 200) << edge.x() << "," << edge.y();
 }
 
-TEST(GeneratedMedia, QuestionPicturesMatchTheCurrentBank)
+TEST(GeneratedMedia, PicturesMatchWhatTheGeneratorDrawsNow)
 {
-    // A file left over from an older bank would show the wrong question.
-    EnsureGuiApplication();
+    // Files are remade only when their fingerprint changes: a drawing changed
+    // without raising the generator's version would leave stale pictures.
+    EnsureApp();   // fonts need the application object
+    QTemporaryDir fresh;
+    ASSERT_TRUE(fresh.isValid());
     const QuestionBank bank = LoadRealBank();
-    for (const QuestionRecord &record : bank.Records()) {
-        if (record.number != 1 && record.number != AnswerKeys::QuestionCount(record.level))
+    for (const MediaItem &item : PictureItems(bank)) {
+        // Every fixed picture, and the first and last question of each level.
+        const QString name = QFileInfo(item.fileName).completeBaseName();
+        const QuestionRecord *question = bank.Find(name);
+        if (question && question->number != 1 && question->number != AnswerKeys::QuestionCount(question->level))
             continue;
-        SCOPED_TRACE(Str(record.id));
-        const QImage onDisk = QImage(PicturePath(record.id)).convertToFormat(QImage::Format_RGB32);
-        EXPECT_TRUE(onDisk == PaintQuestionPicture(record).convertToFormat(QImage::Format_RGB32));
+        SCOPED_TRACE(Str(item.fileName));
+        const QString path = fresh.filePath(name + QStringLiteral(".png"));
+        ASSERT_EQ(item.make(path), QString());
+        const QImage now = QImage(path).convertToFormat(QImage::Format_ARGB32);
+        const QImage onDisk = QImage(PicturePath(name)).convertToFormat(QImage::Format_ARGB32);
+        EXPECT_TRUE(now == onDisk) << "out of date; raise MediaGenerator::kVersion after changing a drawing";
     }
 }
 
@@ -361,7 +358,7 @@ TEST(QuestionLayout, PutsEachRightAnswerWhereTheKeySaysAndTheWrongOnesInBankOrde
 
 TEST(QuestionLayout, EveryTextOfTheBankFitsItsBoxLegibly)
 {
-    EnsureGuiApplication();
+    EnsureApp();   // fonts need the application object
     const QRect questionBox = QuestionText::QuestionBox();
     EXPECT_LT(questionBox.bottom(), QuestionLayout::kQuestionBottom);
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QMediaPlayer>
@@ -20,6 +21,8 @@
 #include <functional>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Generous: the first media object of a process loads GStreamer's plug-ins.
@@ -28,6 +31,15 @@ constexpr int kEventTimeoutMs = 15000;
 constexpr int kSettleMs = 600;
 
 QString Clean(const QString& path) { return QDir::cleanPath(path); }
+
+// The movies Stop was raised for, by file name, for failure messages.
+std::string Describe(const std::vector<Ref<Movie>>& movies)
+{
+    QStringList names;
+    for (const Ref<Movie>& movie : movies)
+        names << (movie ? QFileInfo(movie->Path()).fileName() : QStringLiteral("nothing"));
+    return "Stop raised for: " + names.join(", ").toStdString();
+}
 
 // ---------------------------------------------------------------- FolderItem
 
@@ -138,6 +150,9 @@ TEST_F(FolderItemTest, OpensOnlyFilesThatLookLikeTheirMedia)
     const QString mp3 = files_.Mp3("good.mp3", 0.3);
     ASSERT_FALSE(movie.isEmpty());
     ASSERT_FALSE(mp3.isEmpty());
+    // Reading a pipe nobody writes to would wait forever.
+    const QString pipe = files_.Folder() + "/pipe.mp4";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
 
     struct Case {
         const char* what;
@@ -159,6 +174,7 @@ TEST_F(FolderItemTest, OpensOnlyFilesThatLookLikeTheirMedia)
         {"text named .mp4", files_.Write("notes.mp4", "this is only text, not a movie\n"), false, false},
         {"missing", files_.Folder() + "/missing.mp4", false, false},
         {"folder", files_.Folder() + "/Sub", false, false},
+        {"named pipe", pipe, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -292,7 +308,7 @@ TEST_F(MoviePlayerTest, PlaysToItsEndThenRaisesOneStop)
     EXPECT_EQ(stops_.front(), movie);
     EXPECT_FALSE(player_->IsPlaying());
     QTest::qWait(kSettleMs);
-    EXPECT_EQ(stops_.size(), 1u);
+    EXPECT_EQ(stops_.size(), 1u) << Describe(stops_);
 }
 
 TEST_F(MoviePlayerTest, AutoPlayStartsOnAssignment)
@@ -306,29 +322,36 @@ TEST_F(MoviePlayerTest, AutoPlayStartsOnAssignment)
     EXPECT_EQ(stops_.front(), movie);
 }
 
-TEST_F(MoviePlayerTest, ReplacingAPlayingMovieRaisesStopOnlyForTheNewOne)
+TEST_F(MoviePlayerTest, ReplacingAMovieRaisesStopOnlyForTheNewOne)
 {
     const QString longFile = files_.Movie("long.mp4", 3);
     const QString shortFile = files_.Movie("short.mp4", 0.5);
     struct Case {
         const char* what;
+        QString firstFile;  // empty: nothing
+        bool letFirstPlay;  // otherwise replaced before any event is handled
         QString replacementFile;
     };
-    for (const Case& c : {Case{"another file", shortFile}, Case{"the same file opened again", longFile}}) {
+    const std::vector<Case> cases = {
+        {"a playing movie by another", longFile, true, shortFile},
+        {"a playing movie by the same file opened again", longFile, true, longFile},
+        {"nothing whose end is on its way", {}, false, shortFile},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         stops_.clear();
-        const Ref<Movie> first = OpenMovie(longFile);
-        StartPlaying(first);
-        QTest::qWait(300);
+        StartPlaying(c.firstFile.isEmpty() ? nullptr : OpenMovie(c.firstFile));
+        if (c.letFirstPlay)
+            QTest::qWait(300);
 
-        const Ref<Movie> second = OpenMovie(c.replacementFile);
-        StartPlaying(second);
-        EXPECT_EQ(player_->Movie(), second);
+        const Ref<Movie> replacement = OpenMovie(c.replacementFile);
+        StartPlaying(replacement);
+        EXPECT_EQ(player_->Movie(), replacement);
 
         ASSERT_TRUE(WaitForStops(1));
         QTest::qWait(kSettleMs);
-        ASSERT_EQ(stops_.size(), 1u);
-        EXPECT_EQ(stops_.front(), second);
+        ASSERT_EQ(stops_.size(), 1u) << Describe(stops_);
+        EXPECT_EQ(stops_.front(), replacement);
     }
 }
 
@@ -378,7 +401,7 @@ TEST_F(MoviePlayerTest, EveryPlayEndsInExactlyOneStop)
         EXPECT_EQ(stops_.size(), 1u) << "Stop raised inside Play";
         ASSERT_TRUE(WaitForStops(2));
         QTest::qWait(kSettleMs);
-        EXPECT_EQ(stops_.size(), 2u);
+        EXPECT_EQ(stops_.size(), 2u) << Describe(stops_);
         EXPECT_EQ(stops_.back(), movie);
     }
 }
@@ -470,6 +493,19 @@ TEST_F(MoviePlayerTest, ClosingTheWindowMidMovieIsQuiet)
         QTest::qWait(kSettleMs);
         EXPECT_TRUE(stops_.empty());
     }
+}
+
+TEST_F(MoviePlayerTest, StopHandlerMayDiscardTheWindow)
+{
+    player_->Stop = [this](MoviePlayer* sender) {
+        stops_.push_back(sender->Movie());
+        delete window_.data();
+    };
+    StartPlaying(OpenMovie(files_.Movie("clip.mp4", 0.3)));
+    ASSERT_TRUE(WaitForStops(1));
+    EXPECT_TRUE(window_.isNull());
+    QTest::qWait(kSettleMs);
+    EXPECT_EQ(stops_.size(), 1u) << Describe(stops_);
 }
 
 // --------------------------------------------------------------------- Sound

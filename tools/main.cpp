@@ -4,12 +4,12 @@
 //
 // Only files whose inputs changed since the last run are made again.
 
-#include "ffmpeg_process.h"
-#include "media_generator.h"
-#include "movie_catalogue.h"
-#include "picture_catalogue.h"
-#include "pictures/theme.h"
-#include "question_bank.h"
+#include "tools/ffmpeg_process.h"
+#include "tools/media_generator.h"
+#include "tools/movie_catalogue.h"
+#include "tools/picture_catalogue.h"
+#include "tools/pictures/theme.h"
+#include "tools/question_bank.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "media_generator.h"
 
-#include "manifest.h"
+#include "tools/manifest.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -9,7 +9,6 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
-#include <atomic>
 #include <utility>
 
 MediaGenerator::MediaGenerator(QString outputDir, Log log)
@@ -47,8 +46,8 @@ QStringList MediaGenerator::Make(std::vector<MediaItem> items)
 
     const int total = int(items.size());
     const int width = int(QString::number(total).size());
-    std::atomic<int> done = 0;
-    QMutex logMutex;
+    int done = 0;
+    QMutex logMutex;   // guards done and the log
     const auto makeOne = [&](const MediaItem &item) {
         const QString error = item.make(PathOf(item));
         const QMutexLocker lock(&logMutex);

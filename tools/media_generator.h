@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media_item.h"
+#include "tools/media_item.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,7 +14,7 @@ class MediaGenerator {
 public:
     // Raise this whenever a drawing, a tune or an encoder setting changes:
     // it is part of every fingerprint, so every file gets remade.
-    static constexpr int kVersion = 1;
+    static constexpr int kVersion = 2;
 
     using Log = std::function<void(const QString &line)>;
 

@@ -1,10 +1,10 @@
 #include "movie_catalogue.h"
 
-#include "movie_writer.h"
-#include "movies/clip_styles.h"
-#include "movies/scenes.h"
-#include "sound/tone_synth.h"
-#include "sound/tunes.h"
+#include "tools/movie_writer.h"
+#include "tools/movies/clip_styles.h"
+#include "tools/movies/scenes.h"
+#include "tools/sound/tone_synth.h"
+#include "tools/sound/tunes.h"
 
 #include <cmath>
 

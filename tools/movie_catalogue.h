@@ -1,6 +1,6 @@
 #pragma once
 
-#include "media_item.h"
+#include "tools/media_item.h"
 
 #include <QString>
 #include <vector>

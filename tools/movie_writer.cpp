@@ -1,8 +1,8 @@
 #include "movie_writer.h"
 
-#include "ffmpeg_process.h"
-#include "sound/tone_synth.h"
-#include "sound/wav_file.h"
+#include "tools/ffmpeg_process.h"
+#include "tools/sound/tone_synth.h"
+#include "tools/sound/wav_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
 #include "picture_catalogue.h"
 
-#include "pictures/badge_picture.h"
-#include "pictures/out_of_time_picture.h"
-#include "pictures/policeman_picture.h"
-#include "pictures/question_picture.h"
-#include "pictures/selector_picture.h"
-#include "pictures/title_picture.h"
-#include "pictures/tv_picture.h"
-#include "question_layout.h"
+#include "tools/pictures/badge_picture.h"
+#include "tools/pictures/out_of_time_picture.h"
+#include "tools/pictures/policeman_picture.h"
+#include "tools/pictures/question_picture.h"
+#include "tools/pictures/selector_picture.h"
+#include "tools/pictures/title_picture.h"
+#include "tools/pictures/tv_picture.h"
+#include "tools/question_layout.h"
 
 #include <QImageWriter>
 #include <QSaveFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "media_item.h"
-#include "question_bank.h"
+#include "tools/media_item.h"
+#include "tools/question_bank.h"
 
 #include <QImage>
 #include <vector>

@@ -15,11 +15,6 @@ constexpr std::array<QPoint, 2> kFinalAnswerCorners = {QPoint(11, 316), QPoint(3
 
 } // namespace
 
-QRect QuestionRect()
-{
-    return QRect(0, 0, kPictureSize.width(), kQuestionBottom);
-}
-
 QRect AnswerRect(int level, int area)
 {
     if (area < 1 || area > AnswerKeys::AreaCount(level))

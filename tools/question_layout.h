@@ -1,6 +1,6 @@
 #pragma once
 
-#include "question_bank.h"
+#include "tools/question_bank.h"
 
 #include <QChar>
 #include <QRect>
@@ -17,8 +17,6 @@ constexpr QSize kPictureSize(613, 466);
 
 // The question is printed above this line, clear of the answers.
 constexpr int kQuestionBottom = 262;
-
-QRect QuestionRect();
 
 // Area 1..AnswerKeys::AreaCount(level): 1 top left, 2 top right,
 // 3 bottom left, 4 bottom right; the final level has one row of two.

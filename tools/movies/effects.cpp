@@ -77,12 +77,12 @@ void PaintStars(QPainter &painter, const Palette &palette, const Frame &f)
         const double angle = scatter.Between(0, 2 * M_PI);
         const double speed = scatter.Between(60, 170);
         const double start = scatter.Between(0, 0.5) * f.seconds;
+        const double size = scatter.Between(10, 22);
         const double age = f.t - start;
         if (age < 0)
             continue;
         const double distance = 30 + age * speed;
         const QPointF at = center + QPointF(std::cos(angle), std::sin(angle)) * distance;
-        const double size = scatter.Between(10, 22);
         painter.setBrush(Faded(i % 3 ? palette.accent : QColor(Qt::white), 1.2 - age / f.seconds));
         painter.drawPolygon(StarShape(at, size, size * 0.45, age * 3));
     }
@@ -194,14 +194,17 @@ void PaintCracks(QPainter &painter, const Palette &palette, const Frame &f)
     const double grow = std::clamp(f.t / 0.35, 0.0, 1.0);
     painter.setBrush(Qt::NoBrush);
     for (int i = 0; i < 9; ++i) {
+        // Every segment is laid out, whether shown yet or not, so the
+        // scatter and with it the cracks stay the same from frame to frame.
         QPainterPath crack(impact);
         double angle = i * 2 * M_PI / 9 + scatter.Between(-0.2, 0.2);
         QPointF at = impact;
         const int segments = 6;
-        for (int s = 0; s < segments * grow; ++s) {
+        for (int s = 0; s < segments; ++s) {
             angle += scatter.Between(-0.45, 0.45);
             at += QPointF(std::cos(angle), std::sin(angle)) * scatter.Between(18, 40);
-            crack.lineTo(at);
+            if (s < segments * grow)
+                crack.lineTo(at);
         }
         painter.setPen(QPen(QColor(0, 0, 0, 170), 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawPath(crack);

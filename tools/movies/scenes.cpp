@@ -1,8 +1,8 @@
 #include "scenes.h"
 
-#include "effects.h"
-#include "movie_writer.h"
-#include "pictures/theme.h"
+#include "tools/movie_writer.h"
+#include "tools/movies/effects.h"
+#include "tools/pictures/theme.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>

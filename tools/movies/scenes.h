@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clip_styles.h"
+#include "tools/movies/clip_styles.h"
 
 class QPainter;
 

@@ -1,7 +1,8 @@
 #include "badge_picture.h"
 
-#include "fitted_text.h"
-#include "theme.h"
+#include "tools/pictures/fitted_text.h"
+#include "tools/pictures/layered_picture.h"
+#include "tools/pictures/theme.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -34,7 +35,6 @@ void PaintBackground(QPainter &painter)
 void PaintCaption(QPainter &painter, int level)
 {
     const QRect dot(kCaptionBox.left(), kCaptionBox.center().y() - 7, 14, 14);
-    painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Theme::LevelAccent(level));
     painter.drawEllipse(dot);
@@ -68,7 +68,6 @@ void PaintRung(QPainter &painter, const QRectF &rung, int rungLevel, int current
 void PaintLadder(QPainter &painter, int level)
 {
     const qreal rungWidth = (kLadderRight - kLadderLeft - kRungGap * (kCount - 1)) / qreal(kCount);
-    painter.setRenderHint(QPainter::Antialiasing);
     for (int rungLevel = 1; rungLevel <= kCount; ++rungLevel) {
         const qreal x = kLadderLeft + (rungLevel - 1) * (rungWidth + kRungGap);
         const qreal height = 26 + rungLevel * 2;   // rungs grow towards the top level
@@ -91,12 +90,9 @@ QString Caption(int level)
 
 QImage Paint(int level)
 {
-    QImage image(kSize, QImage::Format_RGB32);
-    QPainter painter(&image);
-    PaintBackground(painter);
-    PaintCaption(painter, level);
-    PaintLadder(painter, level);
-    return image;
+    return PaintLayers(kSize, Backdrop::Opaque,
+                       {PaintBackground, [level](QPainter &painter) { PaintCaption(painter, level); },
+                        [level](QPainter &painter) { PaintLadder(painter, level); }});
 }
 
 } // namespace Badges

@@ -1,6 +1,7 @@
 #include "out_of_time_picture.h"
 
-#include "theme.h"
+#include "tools/pictures/layered_picture.h"
+#include "tools/pictures/theme.h"
 
 #include <QPainter>
 #include <QRadialGradient>
@@ -90,13 +91,8 @@ void PaintCaption(QPainter &painter)
 
 QImage PaintOutOfTimePicture()
 {
-    QImage image(kSize, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    Theme::PaintStage(painter, image.rect(), QColor(255, 140, 60, 100));
-    PaintBellsAndLegs(painter);
-    PaintDial(painter);
-    PaintHands(painter);
-    PaintCaption(painter);
-    return image;
+    const auto stage = [](QPainter &painter) {
+        Theme::PaintStage(painter, QRectF(QPointF(0, 0), kSize), QColor(255, 140, 60, 100));
+    };
+    return PaintLayers(kSize, Backdrop::Opaque, {stage, PaintBellsAndLegs, PaintDial, PaintHands, PaintCaption});
 }

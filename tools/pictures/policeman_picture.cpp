@@ -1,6 +1,7 @@
 #include "policeman_picture.h"
 
-#include "theme.h"
+#include "tools/pictures/layered_picture.h"
+#include "tools/pictures/theme.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -17,16 +18,23 @@ const QColor kInk(24, 18, 30);
 const QColor kGlove(250, 250, 250);
 const QColor kAlarmRed(220, 40, 40);
 
+// A closed outline, symmetric about the vertical through top: its left half
+// is one curve from foot to top, the right half the mirror image.
+QPainterPath SymmetricShape(QPointF foot, QPointF control1, QPointF control2, QPointF top)
+{
+    const auto mirror = [axis = top.x()](QPointF p) { return QPointF(2 * axis - p.x(), p.y()); };
+    QPainterPath path(foot);
+    path.cubicTo(control1, control2, top);
+    path.cubicTo(mirror(control2), mirror(control1), mirror(foot));
+    path.closeSubpath();
+    return path;
+}
+
 void PaintBody(QPainter &painter)
 {
-    QPainterPath torso;
-    torso.moveTo(92, 466);
-    torso.cubicTo(96, 360, 120, 318, 190, 310);
-    torso.cubicTo(260, 318, 284, 360, 288, 466);
-    torso.closeSubpath();
     painter.setBrush(kUniform);
     painter.setPen(QPen(kInk, 3));
-    painter.drawPath(torso);
+    painter.drawPath(SymmetricShape({92, 466}, {96, 360}, {120, 318}, {190, 310}));
 
     // Collar, tie, buttons and belt.
     painter.setBrush(kUniformDark);
@@ -73,6 +81,12 @@ void PaintRaisedArm(QPainter &painter)
     painter.drawRoundedRect(QRectF(316, 168, 76, 70), 20, 20);
     painter.setPen(QPen(QColor(200, 200, 210), 2));
     painter.drawLine(QPointF(330, 214), QPointF(380, 214));
+
+    // Short strokes beside the hand: it has just shot up.
+    painter.setPen(QPen(Theme::kPaleGold, 4, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(300, 118), QPointF(284, 100));
+    painter.drawLine(QPointF(290, 146), QPointF(268, 140));
+    painter.drawLine(QPointF(352, 98), QPointF(354, 76));
 }
 
 void PaintHead(QPainter &painter)
@@ -102,12 +116,7 @@ void PaintCap(QPainter &painter)
 {
     painter.setPen(QPen(kInk, 3));
     painter.setBrush(kUniformDark);
-    QPainterPath crown;
-    crown.moveTo(124, 168);
-    crown.cubicTo(110, 120, 150, 96, 190, 96);
-    crown.cubicTo(230, 96, 270, 120, 256, 168);
-    crown.closeSubpath();
-    painter.drawPath(crown);
+    painter.drawPath(SymmetricShape({124, 168}, {110, 120}, {150, 96}, {190, 96}));
     painter.setBrush(kInk);
     painter.drawRoundedRect(QRectF(118, 160, 144, 18), 8, 8);
     painter.setBrush(Theme::kGold);
@@ -131,14 +140,8 @@ void PaintSign(QPainter &painter)
 
 QImage PaintPolicemanPicture()
 {
-    QImage image(kSize, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    Theme::PaintStage(painter, image.rect(), QColor(255, 70, 70, 110));
-    PaintBody(painter);
-    PaintRaisedArm(painter);
-    PaintHead(painter);
-    PaintCap(painter);
-    PaintSign(painter);
-    return image;
+    const auto stage = [](QPainter &painter) {
+        Theme::PaintStage(painter, QRectF(QPointF(0, 0), kSize), QColor(255, 70, 70, 110));
+    };
+    return PaintLayers(kSize, Backdrop::Opaque, {stage, PaintBody, PaintRaisedArm, PaintHead, PaintCap, PaintSign});
 }

@@ -1,7 +1,8 @@
 #include "question_picture.h"
 
-#include "question_layout.h"
-#include "theme.h"
+#include "tools/pictures/layered_picture.h"
+#include "tools/pictures/theme.h"
+#include "tools/question_layout.h"
 
 #include <QPainter>
 
@@ -9,6 +10,7 @@ namespace {
 
 // The question plate, clear of the answers below kQuestionBottom.
 constexpr QRect kQuestionPlate(11, 36, 591, 218);
+static_assert(kQuestionPlate.bottom() < QuestionLayout::kQuestionBottom);
 constexpr QRect kLevelTag(196, 8, 221, 30);
 constexpr int kPlateInset = 3;
 constexpr int kPlateRadius = 18;
@@ -37,6 +39,22 @@ void PaintLevelTag(QPainter &painter, const QuestionRecord &record)
     painter.setPen(accent);
     painter.drawText(kLevelTag, Qt::AlignCenter,
                      QStringLiteral("LEVEL %1  \u00b7  QUESTION %2").arg(record.level).arg(record.number));
+    painter.restore();
+}
+
+// The final level's two taller plates sit lower; a gold rule fills the gap.
+void PaintFinalLevelDivider(QPainter &painter, int level)
+{
+    const qreal y = (kQuestionPlate.bottom() + QuestionLayout::AnswerRect(level, 1).top()) / 2.0;
+    const qreal middle = QuestionLayout::kPictureSize.width() / 2.0;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Theme::kGold, 2));
+    painter.drawLine(QPointF(60, y), QPointF(middle - 16, y));
+    painter.drawLine(QPointF(middle + 16, y), QPointF(QuestionLayout::kPictureSize.width() - 60, y));
+    painter.setBrush(Theme::kGold);
+    painter.drawPolygon(QPolygonF({QPointF(middle - 9, y), QPointF(middle, y - 9), QPointF(middle + 9, y),
+                                   QPointF(middle, y + 9)}));
     painter.restore();
 }
 
@@ -77,16 +95,18 @@ TextStyle AnswerStyle()
 
 QImage PaintQuestionPicture(const QuestionRecord &record)
 {
-    QImage image(QuestionLayout::kPictureSize, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    Theme::PaintStage(painter, image.rect());
-
-    Theme::PaintPlate(painter, kQuestionPlate, 24);
-    PaintLevelTag(painter, record);
-    DrawFittedText(painter, QuestionText::QuestionBox(), record.question, QuestionText::QuestionStyle());
-
-    for (const QuestionLayout::PlacedAnswer &answer : QuestionLayout::PlaceAnswers(record))
-        PaintAnswer(painter, answer);
-    return image;
+    const auto question = [&record](QPainter &painter) {
+        Theme::PaintStage(painter, QRect(QPoint(0, 0), QuestionLayout::kPictureSize));
+        Theme::PaintPlate(painter, kQuestionPlate, 24);
+        PaintLevelTag(painter, record);
+        DrawFittedText(painter, QuestionText::QuestionBox(), record.question, QuestionText::QuestionStyle());
+    };
+    const auto answers = [&record](QPainter &painter) {
+        const std::vector<QuestionLayout::PlacedAnswer> placed = QuestionLayout::PlaceAnswers(record);
+        if (placed.size() == 2)
+            PaintFinalLevelDivider(painter, record.level);
+        for (const QuestionLayout::PlacedAnswer &answer : placed)
+            PaintAnswer(painter, answer);
+    };
+    return PaintLayers(QuestionLayout::kPictureSize, Backdrop::Opaque, {question, answers});
 }

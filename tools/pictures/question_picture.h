@@ -1,7 +1,7 @@
 #pragma once
 
-#include "question_bank.h"
-#include "fitted_text.h"
+#include "tools/pictures/fitted_text.h"
+#include "tools/question_bank.h"
 
 #include <QImage>
 

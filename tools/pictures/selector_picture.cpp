@@ -1,6 +1,7 @@
 #include "selector_picture.h"
 
-#include "theme.h"
+#include "tools/pictures/layered_picture.h"
+#include "tools/pictures/theme.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -9,16 +10,9 @@ namespace {
 
 constexpr QSize kSize(295, 93);
 
-} // namespace
-
-QImage PaintSelectorPicture()
+void PaintFrame(QPainter &painter)
 {
-    QImage image(kSize, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-
-    const QRectF frame = QRectF(image.rect()).adjusted(2.5, 2.5, -2.5, -2.5);
+    const QRectF frame = QRectF(QPointF(0, 0), kSize).adjusted(2.5, 2.5, -2.5, -2.5);
     QLinearGradient glow(frame.topLeft(), frame.bottomLeft());
     glow.setColorAt(0.0, QColor(255, 230, 140, 70));
     glow.setColorAt(0.5, QColor(255, 230, 140, 25));
@@ -30,6 +24,11 @@ QImage PaintSelectorPicture()
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(QColor(255, 255, 255, 200), 1.5));
     painter.drawRoundedRect(frame.adjusted(4, 4, -4, -4), 14, 14);
-    painter.end();
-    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+QImage PaintSelectorPicture()
+{
+    return PaintLayers(kSize, Backdrop::Transparent, {PaintFrame});
 }

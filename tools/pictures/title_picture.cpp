@@ -1,6 +1,7 @@
 #include "title_picture.h"
 
-#include "theme.h"
+#include "tools/pictures/layered_picture.h"
+#include "tools/pictures/theme.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -13,6 +14,7 @@ namespace {
 constexpr QSize kSize(1265, 564);
 constexpr QRect kStartPlate(793, 223, 443, 66);
 constexpr QSize kTileSize(136, 151);
+constexpr int kDividerX = 780;
 
 enum class Icon { Games, About, Support };
 
@@ -27,6 +29,14 @@ const std::array<LinkTile, 3> kTiles = {{
     {951, "ABOUT", Icon::About},
     {1109, "SUPPORT", Icon::Support},
 }};
+
+// The title side is lit warm, the controls' side keeps the usual stage.
+void PaintStages(QPainter &painter)
+{
+    Theme::PaintStage(painter, QRectF(0, 0, kDividerX, kSize.height()), QColor(255, 200, 90, 70));
+    Theme::PaintStage(painter, QRectF(kDividerX, 0, kSize.width() - kDividerX, kSize.height()));
+    painter.fillRect(QRectF(kDividerX - 2, 0, 3, kSize.height()), Theme::kGold);
+}
 
 void PaintSparkles(QPainter &painter)
 {
@@ -113,25 +123,19 @@ void PaintTile(QPainter &painter, const LinkTile &tile)
                      QString::fromLatin1(tile.caption));
 }
 
+// The start button is drawn by the game on its empty plate.
+void PaintControls(QPainter &painter)
+{
+    Theme::PaintPlate(painter, kStartPlate, 20);
+    for (const LinkTile &tile : kTiles)
+        PaintTile(painter, tile);
+}
+
 } // namespace
 
 QImage PaintTitlePicture()
 {
-    QImage image(kSize, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    Theme::PaintStage(painter, QRectF(0, 0, 780, kSize.height()), QColor(255, 200, 90, 70));
-    Theme::PaintStage(painter, QRectF(780, 0, kSize.width() - 780, kSize.height()));
-    painter.fillRect(QRectF(778, 0, 3, kSize.height()), Theme::kGold);
-
     // Nothing is drawn near the bottom right corner: the game's small quit
     // button sits there, at (1165, 524).
-    PaintSparkles(painter);
-    PaintTitle(painter);
-    PaintTagline(painter);
-    // The start button is drawn by the game on this empty plate.
-    Theme::PaintPlate(painter, kStartPlate, 20);
-    for (const LinkTile &tile : kTiles)
-        PaintTile(painter, tile);
-    return image;
+    return PaintLayers(kSize, Backdrop::Opaque, {PaintStages, PaintSparkles, PaintTitle, PaintTagline, PaintControls});
 }

@@ -1,6 +1,7 @@
 #include "tv_picture.h"
 
-#include "theme.h"
+#include "tools/pictures/layered_picture.h"
+#include "tools/pictures/theme.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -99,25 +100,20 @@ void PaintMaker(QPainter &painter)
                      QStringLiteral("Z E L N I R   V I S I O N"));
 }
 
+// Cut last and without antialiasing, so the hole's edge is exact.
+void CutOutScreen(QPainter &painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.fillRect(kScreen, Qt::transparent);
+}
+
 } // namespace
 
 QImage Paint()
 {
-    QImage image(kSize, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    PaintCabinet(painter);
-    PaintBezel(painter);
-    PaintControls(painter);
-    PaintMaker(painter);
-
-    // Cut the screen out last and without antialiasing, so its edge is exact.
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setCompositionMode(QPainter::CompositionMode_Clear);
-    painter.fillRect(kScreen, Qt::transparent);
-    painter.end();
-    return image.convertToFormat(QImage::Format_ARGB32);
+    return PaintLayers(kSize, Backdrop::Transparent,
+                       {PaintCabinet, PaintBezel, PaintControls, PaintMaker, CutOutScreen});
 }
 
 } // namespace TvPicture

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tone_synth.h"
+#include "tools/sound/tone_synth.h"
 
 #include <vector>
 

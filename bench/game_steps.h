@@ -1,0 +1,86 @@
+#pragma once
+
+// The game's steps the benchmark programs drive: set-up as main does it, a
+// level opened through its accessor, its countdown let run, and a screen
+// closed the way the game closes it.
+
+#include "bench_support.h"
+
+#include "levels/level_record.h"
+#include "levels/level_screen.h"
+#include "platform/errors.h"
+#include "platform/runtime.h"
+#include "platform/window.h"
+#include "shell/startup.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+namespace bench {
+
+// Runtime set-up, early start-up and the start screen, as the game has them
+// before the first level opens. Offscreen unless told otherwise.
+inline bool SetUpGame(int& argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!Runtime::SetUp(argc, argv))
+        return false;
+    Runtime::InstallErrorCatcher();
+    EarlyStartup();
+    LateStartup();
+    QCoreApplication::processEvents();
+    return true;
+}
+
+// The level's implicit-instance accessor: the open screen, or a new one built,
+// shown and opened (question pictures fetched, countdown started).
+inline LevelScreen* OpenLevel(int level)
+{
+    return Cast<LevelScreen>(Require(LevelRecordOf(level).self(), "level screen"), "level screen");
+}
+
+// Runs the event loop until the screen's movie player has a frame to show
+// (the countdown has really started). False on timeout.
+inline bool WaitForFirstFrame(Window* window, int timeoutMs = 5000)
+{
+    auto* sink = window->findChild<QVideoSink*>();
+    if (!sink)
+        return false;
+    if (sink->videoFrame().isValid())
+        return true;
+    QEventLoop loop;
+    bool shown = false;
+    QObject::connect(sink, &QVideoSink::videoFrameChanged, &loop, [&](const QVideoFrame& frame) {
+        if (frame.isValid()) {
+            shown = true;
+            loop.quit();
+        }
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return shown;
+}
+
+// Closes a screen and lets it be discarded, as after a level in the game.
+inline void CloseAndDiscard(Window* window)
+{
+    window->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// A click on answer area k: the very handler a mouse press runs.
+inline void ClickAnswer(LevelScreen* screen, int k)
+{
+    ::Canvas* area = Require(screen->AnswerArea(k), "answer area");
+    if (!area->MouseDown)
+        throw NilObjectException("answer handler");
+    area->MouseDown(area, 10, 10);
+}
+
+} // namespace bench

@@ -1,0 +1,173 @@
+// Level screens and answer clicks on the real media, as the player meets
+// them: the start screen is up, a level opens through its accessor (built,
+// shown, all its question pictures fetched, the countdown started), the
+// countdown runs, an answer area is clicked.
+//
+// Each timing is what the user-interface thread is blocked for, so the goal
+// is one frame (16.7 ms). Closing a screen and waiting for the countdown's
+// first frame are left out of the timings. The median of the iterations is
+// reported as the counters median_ms and p90_ms (the time column is the
+// mean).
+//
+// First open and first click happen once per process (the catalogue keeps
+// what it fetched for the whole run); run with --benchmark_filter=First in a
+// fresh process for them, as the driver does.
+
+#include "game_steps.h"
+
+#include "shell/module1.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
+
+class Samples {
+public:
+    void Add(double seconds) { seconds_.push_back(seconds); }
+    void Report(benchmark::State& state)
+    {
+        if (seconds_.empty())
+            return;
+        std::sort(seconds_.begin(), seconds_.end());
+        state.counters["median_ms"] = seconds_[seconds_.size() / 2] * 1e3;
+        state.counters["p90_ms"] = seconds_[(seconds_.size() * 9 + 9) / 10 - 1] * 1e3;  // nearest rank
+        state.counters["max_ms"] = seconds_.back() * 1e3;
+    }
+
+private:
+    std::vector<double> seconds_;
+};
+
+bool ClipsFetched() { return (*Module1::CorrectVideo)[0] != nullptr; }
+
+// Whether level 1 has been opened in this process (its pictures are kept).
+bool g_levelOneOpened = false;
+
+void BM_FirstLevelOpen(benchmark::State& state)
+{
+    try {
+        for (auto _ : state) {
+            if (g_levelOneOpened) {
+                state.SkipWithError("the first open is measured once per process");
+                break;
+            }
+            const auto start = Clock::now();
+            LevelScreen* level = bench::OpenLevel(1);
+            const auto opened = Clock::now();
+            g_levelOneOpened = true;
+            state.SetIterationTime(Seconds(start, opened));
+            // Left open for the first click, as in the game.
+            if (!bench::WaitForFirstFrame(level))
+                state.SkipWithError("the countdown did not start");
+            state.counters["to_first_frame_ms"] = Seconds(start, Clock::now()) * 1e3;
+        }
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+}
+BENCHMARK(BM_FirstLevelOpen)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The first answer click of a run: both pickers open all 53 clips, then the
+// drawn clip replaces the countdown in the player.
+void BM_FirstAnswerClick(benchmark::State& state)
+{
+    try {
+        for (auto _ : state) {
+            if (ClipsFetched()) {
+                state.SkipWithError("the first click is measured once per process");
+                break;
+            }
+            LevelScreen* level = bench::OpenLevel(1);
+            g_levelOneOpened = true;
+            bench::WaitForFirstFrame(level);
+            const auto start = Clock::now();
+            bench::ClickAnswer(level, 1);
+            state.SetIterationTime(Seconds(start, Clock::now()));
+            bench::CloseAndDiscard(level);
+        }
+        if (!ClipsFetched())
+            state.SkipWithError("clips not found: build the kez_media target first");
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+}
+BENCHMARK(BM_FirstAnswerClick)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A warm open: the level has been opened before in this run.
+void BM_LevelOpen(benchmark::State& state)
+{
+    const int levelNumber = static_cast<int>(state.range(0));
+    Samples samples;
+    try {
+        bench::CloseAndDiscard(bench::OpenLevel(levelNumber));
+        for (auto _ : state) {
+            const auto start = Clock::now();
+            LevelScreen* level = bench::OpenLevel(levelNumber);
+            const auto opened = Clock::now();
+            state.SetIterationTime(Seconds(start, opened));
+            samples.Add(Seconds(start, opened));
+            bench::WaitForFirstFrame(level);
+            bench::CloseAndDiscard(level);
+        }
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+    samples.Report(state);
+}
+BENCHMARK(BM_LevelOpen)->DenseRange(1, 10)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A later click: the clips are already kept, so the pickers only refill
+// their lists; the clip still replaces a running countdown.
+void BM_AnswerClick(benchmark::State& state)
+{
+    Samples samples;
+    try {
+        if (!ClipsFetched()) {
+            LevelScreen* level = bench::OpenLevel(1);
+            bench::ClickAnswer(level, 1);
+            bench::CloseAndDiscard(level);
+        }
+        for (auto _ : state) {
+            LevelScreen* level = bench::OpenLevel(1);
+            bench::WaitForFirstFrame(level);
+            const auto start = Clock::now();
+            bench::ClickAnswer(level, 1 + static_cast<int>(state.iterations() % 2));
+            const auto clicked = Clock::now();
+            state.SetIterationTime(Seconds(start, clicked));
+            samples.Add(Seconds(start, clicked));
+            bench::CloseAndDiscard(level);
+        }
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+    }
+    samples.Report(state);
+}
+BENCHMARK(BM_AnswerClick)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    try {
+        if (!bench::SetUpGame(argc, argv))
+            return 1;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "kez_level_bench: start-up failed: %s\n", error.what());
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return Runtime::Finish();
+}

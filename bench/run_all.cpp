@@ -1,0 +1,415 @@
+// kez_bench_run: runs the benchmark programs that sit beside it in bin/ and
+// prints one tab-separated row per measured item (item, measured, baseline,
+// goal, met?) plus "note" rows; scripts/bench lays them out as a table.
+//
+//   kez_bench_run [--items start,level,click,memory] [--runs N]
+//                 [--first-runs K] [--suffix TEXT]
+//
+// Whole-process timings are taken here: the clock is read just before the
+// spawn, and the child reports the CLOCK_MONOTONIC moment of its first
+// paint, so the child's own teardown is not counted. Game and baseline are
+// run alternately, and which goes first alternates too.
+//
+// Children inherit this process's environment (and CPU affinity, so
+// `taskset -c 0,1 kez_bench_run ...` gives 2-core figures); their stderr goes
+// to <build>/bench-logs/. QT_QPA_PLATFORM is offscreen unless already set.
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr double kFrameMs = 16.7;
+constexpr double kStartRatioGoal = 1.3;
+constexpr double kMemoryHeadroomMiB = 64.0;
+
+std::string g_binDir;
+std::string g_logDir;
+std::string g_suffix;
+
+long long MonotonicNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1'000'000'000LL + ts.tv_nsec;
+}
+
+struct ChildResult {
+    long long spawnedNs = 0;
+    int status = -1;  // exit code, or -1 when it did not exit normally
+    std::string out;
+};
+
+// Spawns bin/<program> with args, stdout captured, stderr appended to its log.
+ChildResult Run(const std::string& program, const std::vector<std::string>& args = {})
+{
+    ChildResult result;
+    const std::string path = g_binDir + "/" + program;
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(path.c_str()));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+    const std::string log = g_logDir + "/" + program + ".log";
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+
+    pid_t pid = 0;
+    result.spawnedNs = MonotonicNs();
+    const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (spawned != 0) {
+        close(pipeFds[0]);
+        std::fprintf(stderr, "kez_bench_run: cannot start %s: %s\n", path.c_str(), std::strerror(spawned));
+        return result;
+    }
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+        result.out.append(buffer, static_cast<size_t>(n));
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+// The "key value" lines a probe prints.
+std::map<std::string, long long> KeyValues(const std::string& out)
+{
+    std::map<std::string, long long> values;
+    std::istringstream lines(out);
+    std::string key;
+    long long value;
+    while (lines >> key >> value)
+        values[key] = value;
+    return values;
+}
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return NAN;
+    std::sort(v.begin(), v.end());
+    const size_t mid = v.size() / 2;
+    return v.size() % 2 ? v[mid] : (v[mid - 1] + v[mid]) / 2;
+}
+
+std::string Fmt(const char* format, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string Ms(double ms) { return std::isnan(ms) ? "failed" : Fmt(ms < 10 ? "%.2f ms" : "%.1f ms", ms); }
+std::string MiB(double mib) { return std::isnan(mib) ? "failed" : Fmt("%.1f MiB", mib); }
+
+void Row(const std::string& item, const std::string& measured, const std::string& baseline, const std::string& goal,
+         const std::string& met)
+{
+    std::printf("row\t%s%s\t%s\t%s\t%s\t%s\n", item.c_str(), g_suffix.c_str(), measured.c_str(), baseline.c_str(),
+                goal.c_str(), met.c_str());
+    std::fflush(stdout);
+}
+
+void Note(const std::string& text)
+{
+    std::printf("note\t%s%s%s\n", text.c_str(), g_suffix.empty() ? "" : " —", g_suffix.c_str());
+    std::fflush(stdout);
+}
+
+void Progress(const std::string& text) { std::fprintf(stderr, "  %s%s\n", text.c_str(), g_suffix.c_str()); }
+
+// ---- (a) cold start --------------------------------------------------------
+
+std::optional<double> PaintedAfterMs(const std::string& program)
+{
+    const ChildResult r = Run(program);
+    const auto values = KeyValues(r.out);
+    const auto painted = values.find("painted");
+    if (r.status != 0 || painted == values.end())
+        return std::nullopt;
+    return (painted->second - r.spawnedNs) / 1e6;
+}
+
+void MeasureStart(int runs)
+{
+    const std::string game = "kez-bench-start", bare = "kez-baseline-window";
+    Progress("cold start: " + std::to_string(runs) + " runs each, alternating");
+    // One unmeasured run each: the first spawn also pages the programs and
+    // the media in.
+    PaintedAfterMs(game);
+    PaintedAfterMs(bare);
+    std::vector<double> gameMs, bareMs;
+    int failures = 0;
+    for (int i = 0; i < runs; ++i) {
+        const bool gameFirst = i % 2 == 0;
+        for (int k = 0; k < 2; ++k) {
+            const bool isGame = (k == 0) == gameFirst;
+            const auto ms = PaintedAfterMs(isGame ? game : bare);
+            if (!ms)
+                ++failures;
+            else
+                (isGame ? gameMs : bareMs).push_back(*ms);
+        }
+    }
+    const double g = Median(gameMs), b = Median(bareMs), ratio = g / b;
+    Row("(a) cold start to start screen painted", Ms(g), Ms(b), "<= 1.3x baseline",
+        std::isnan(ratio) ? "failed" : Fmt(ratio <= kStartRatioGoal ? "yes (%.2fx)" : "NO (%.2fx)", ratio));
+    if (failures)
+        Note(std::to_string(failures) + " start runs failed (see bench-logs/)");
+}
+
+// ---- (b), (c) level screens and answer clicks ------------------------------
+
+struct BenchEntry {
+    double timeMs = NAN;  // manual time, per iteration (mean)
+    double medianMs = NAN;
+    double p90Ms = NAN;
+    double maxMs = NAN;
+    double toFirstFrameMs = NAN;
+    std::string error;
+};
+
+double ToMs(double value, const QString& unit)
+{
+    if (unit == QLatin1String("ns"))
+        return value / 1e6;
+    if (unit == QLatin1String("us"))
+        return value / 1e3;
+    if (unit == QLatin1String("s"))
+        return value * 1e3;
+    return value;
+}
+
+std::map<std::string, BenchEntry> RunLevelBench(const std::string& filter)
+{
+    std::map<std::string, BenchEntry> entries;
+    const ChildResult r = Run("kez_level_bench", {"--benchmark_filter=" + filter, "--benchmark_format=json"});
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(r.out));
+    for (const QJsonValue value : doc.object().value(QStringLiteral("benchmarks")).toArray()) {
+        const QJsonObject b = value.toObject();
+        BenchEntry e;
+        const QString unit = b.value(QStringLiteral("time_unit")).toString();
+        e.timeMs = ToMs(b.value(QStringLiteral("real_time")).toDouble(NAN), unit);
+        e.medianMs = b.value(QStringLiteral("median_ms")).toDouble(NAN);
+        e.p90Ms = b.value(QStringLiteral("p90_ms")).toDouble(NAN);
+        e.maxMs = b.value(QStringLiteral("max_ms")).toDouble(NAN);
+        e.toFirstFrameMs = b.value(QStringLiteral("to_first_frame_ms")).toDouble(NAN);
+        if (b.value(QStringLiteral("error_occurred")).toBool())
+            e.error = b.value(QStringLiteral("error_message")).toString().toStdString();
+        // "BM_LevelOpen/3/iterations:20/manual_time" -> "BM_LevelOpen/3"
+        std::string name = b.value(QStringLiteral("name")).toString().toStdString();
+        name = name.substr(0, name.find("/iterations"));
+        entries[name] = e;
+    }
+    if (entries.empty())
+        std::fprintf(stderr, "kez_bench_run: kez_level_bench gave no results (exit %d)\n", r.status);
+    return entries;
+}
+
+std::string Verdict(double median, double p90)
+{
+    if (std::isnan(median))
+        return "failed";
+    if (median > kFrameMs)
+        return "NO";
+    return std::isnan(p90) || p90 <= kFrameMs ? "yes" : "median only";
+}
+
+std::string Spread(double median, double p90, double max)
+{
+    return Ms(median) + " (p90 " + Fmt("%.1f", p90) + ", max " + Fmt("%.0f", max) + ")";
+}
+
+void MeasureLevelsAndClicks(bool levels, bool clicks, int firstRuns)
+{
+    // The first open and the first click, once per fresh process.
+    Progress("first level open and first click: " + std::to_string(firstRuns) + " fresh processes");
+    std::vector<double> firstOpen, firstFrame, firstClick;
+    std::set<std::string> errors;
+    for (int i = 0; i < firstRuns; ++i) {
+        auto entries = RunLevelBench("^BM_First(LevelOpen|AnswerClick)/");
+        for (const auto& [name, e] : entries) {
+            if (!e.error.empty()) {
+                errors.insert(name + ": " + e.error);
+                continue;
+            }
+            if (name == "BM_FirstLevelOpen") {
+                firstOpen.push_back(e.timeMs);
+                firstFrame.push_back(e.toFirstFrameMs);
+            } else if (name == "BM_FirstAnswerClick") {
+                firstClick.push_back(e.timeMs);
+            }
+        }
+    }
+
+    Progress("warm level opens (ten levels) and later clicks");
+    std::string warmFilter = levels && clicks ? "^BM_(LevelOpen|AnswerClick)/" : levels ? "^BM_LevelOpen/" : "^BM_AnswerClick/";
+    auto warm = RunLevelBench(warmFilter);
+
+    if (levels) {
+        const double first = Median(firstOpen);
+        Row("(b) level open, first in process", Ms(first), "-", "(none)", std::isnan(first) ? "failed" : "-");
+        Note("first level open to the countdown's first frame shown: " + Ms(Median(firstFrame)));
+        std::vector<double> medians;
+        double worst = NAN, worstP90 = NAN;
+        int worstLevel = 0;
+        for (int level = 1; level <= 10; ++level) {
+            const auto it = warm.find("BM_LevelOpen/" + std::to_string(level));
+            if (it == warm.end() || !it->second.error.empty()) {
+                if (it != warm.end())
+                    errors.insert(it->first + ": " + it->second.error);
+                continue;
+            }
+            medians.push_back(it->second.medianMs);
+            if (std::isnan(worst) || it->second.medianMs > worst) {
+                worst = it->second.medianMs;
+                worstP90 = it->second.p90Ms;
+                worstLevel = level;
+            }
+        }
+        const std::string measured = medians.size() == 10
+            ? Ms(Median(medians)) + " (worst level " + std::to_string(worstLevel) + ": " + Fmt("%.1f", worst) + ", p90 "
+                + Fmt("%.1f", worstP90) + ")"
+            : "failed";
+        Row("(b) level open, warm (median of 10 levels)", measured, "-", "<= 16.7 ms",
+            medians.size() == 10 ? Verdict(worst, worstP90) : "failed");
+    }
+    if (clicks) {
+        const double first = Median(firstClick);
+        Row("(c) first answer click (53 clips + player)", Ms(first), "-", "ideally < 16.7 ms",
+            std::isnan(first) ? "failed" : first < kFrameMs ? "yes" : "NO");
+        const auto it = warm.find("BM_AnswerClick");
+        if (it == warm.end() || !it->second.error.empty()) {
+            if (it != warm.end())
+                errors.insert(it->first + ": " + it->second.error);
+            Row("(c) later answer click", "failed", "-", "<= 16.7 ms", "failed");
+        } else {
+            const BenchEntry& e = it->second;
+            Row("(c) later answer click", Spread(e.medianMs, e.p90Ms, e.maxMs), "-", "<= 16.7 ms",
+                Verdict(e.medianMs, e.p90Ms));
+        }
+    }
+    for (const std::string& error : errors)
+        Note("error: " + error);
+}
+
+// ---- (d) peak memory -------------------------------------------------------
+
+void MeasureMemory(int runs)
+{
+    Progress("peak RSS: " + std::to_string(runs) + " runs each");
+    std::vector<double> game, bare;
+    std::map<std::string, long long> pictures;
+    for (int i = 0; i < runs; ++i) {
+        const ChildResult g = Run("kez-bench-memory");
+        const auto gv = KeyValues(g.out);
+        if (g.status == 0 && gv.count("vmhwm_kib")) {
+            game.push_back(gv.at("vmhwm_kib") / 1024.0);
+            pictures = gv;
+        }
+        const ChildResult b = Run("kez-baseline-movie");
+        const auto bv = KeyValues(b.out);
+        if (b.status == 0 && bv.count("vmhwm_kib"))
+            bare.push_back(bv.at("vmhwm_kib") / 1024.0);
+    }
+    const double g = Median(game), b = Median(bare);
+    std::string met = "failed";
+    if (!std::isnan(g) && !std::isnan(b))
+        met = Fmt(g <= b + kMemoryHeadroomMiB ? "yes (+%.1f MiB)" : "NO (+%.1f MiB)", g - b);
+    Row("(d) peak RSS after all ten levels", MiB(g), MiB(b), "<= baseline + 64 MiB", met);
+    if (!pictures.empty()) {
+        Note(Fmt("question pictures held: %.0f", static_cast<double>(pictures["question_pictures"]))
+             + Fmt(", encoded %.1f MiB", pictures["encoded_bytes"] / 1048576.0)
+             + Fmt(" (decoded they would take %.0f MiB)", pictures["decoded_bytes"] / 1048576.0)
+             + Fmt("; countdowns started: %.0f of 10", static_cast<double>(pictures["countdowns_started"])));
+    }
+}
+
+std::string DirName(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::set<std::string> items = {"start", "level", "click", "memory"};
+    int runs = 15, firstRuns = 5, memoryRuns = 3;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--items" && hasValue) {
+            items.clear();
+            std::istringstream list(argv[++i]);
+            for (std::string item; std::getline(list, item, ',');)
+                items.insert(item);
+        } else if (arg == "--runs" && hasValue) {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--first-runs" && hasValue) {
+            firstRuns = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--memory-runs" && hasValue) {
+            memoryRuns = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--suffix" && hasValue) {
+            g_suffix = argv[++i];
+        } else {
+            std::fprintf(stderr,
+                         "usage: kez_bench_run [--items start,level,click,memory] [--runs N] [--first-runs K]\n"
+                         "                     [--memory-runs M] [--suffix TEXT]\n");
+            return 2;
+        }
+    }
+
+    char self[4096];
+    const ssize_t len = readlink("/proc/self/exe", self, sizeof self - 1);
+    g_binDir = len > 0 ? DirName(std::string(self, static_cast<size_t>(len))) : ".";
+    g_logDir = DirName(g_binDir) + "/bench-logs";
+    mkdir(g_logDir.c_str(), 0755);
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+    if (items.count("start"))
+        MeasureStart(runs);
+    if (items.count("level") || items.count("click"))
+        MeasureLevelsAndClicks(items.count("level") > 0, items.count("click") > 0, firstRuns);
+    if (items.count("memory"))
+        MeasureMemory(memoryRuns);
+    return 0;
+}

@@ -1,0 +1,229 @@
+#include "game_driver.h"
+
+#include "levels/answer_keys.h"
+#include "levels/level_screen.h"
+#include "levels/level_screens.h"
+#include "media/catalogue.h"
+#include "platform/random.h"
+#include "shell/w_start.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPointer>
+#include <QTest>
+
+namespace GameDriver {
+namespace {
+
+// A well-mixed 32-bit value from a game number, so that neighbouring games
+// differ in every respect.
+std::uint32_t Mix(std::uint32_t x)
+{
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x;
+}
+
+const char* EndingName(Ending ending)
+{
+    switch (ending) {
+    case Ending::WrongAnswer: return "a wrong answer";
+    case Ending::TimeOut: return "a time-out";
+    case Ending::Win: return "a win";
+    }
+    return "?";
+}
+
+} // namespace
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs) { return QTest::qWaitFor(done, timeoutMs); }
+
+kez::W_Start* OpenStartScreen()
+{
+    return static_cast<kez::W_Start*>(Window::FindOpen(QString::fromLatin1(kez::W_Start::kClassName)));
+}
+
+LevelScreen* OpenLevel(int level)
+{
+    if (level < 1 || level > AnswerKeys::kLevelCount)
+        return nullptr;
+    return static_cast<LevelScreen*>(Window::FindOpen(QString::fromLatin1(LevelRecordOf(level).className)));
+}
+
+void Click(PushButton* button) { QTest::mouseClick(Require(button, "button to click")->Widget(), Qt::LeftButton); }
+
+void Click(Canvas* area)
+{
+    QWidget* widget = Require(area, "area to click")->Widget();
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+bool LossButtonsShowing(const LevelScreen& screen)
+{
+    return screen.PlayAgainButton()->Visible() && screen.QuitButton()->Visible();
+}
+
+std::vector<std::int64_t> AnswerDraws(int level, bool right, int correctClip, int wrongClip, int nextQuestion)
+{
+    if (level == AnswerKeys::kLevelCount)
+        return {wrongClip};
+    if (!right)
+        return {correctClip, wrongClip};
+    return {correctClip, wrongClip, nextQuestion};
+}
+
+long ResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    // Files under /proc have no size: read to the end, then split.
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+QString Plan::Describe() const
+{
+    return QStringLiteral("reach level %1, end with %2, seed %3").arg(reach).arg(QLatin1String(EndingName(ending))).arg(seed);
+}
+
+Plan SoakPlan(int game)
+{
+    const std::uint32_t h = Mix(static_cast<std::uint32_t>(game) + 1);
+    Plan plan;
+    plan.seed = h;
+    if (game % 25 == 12) {
+        plan.reach = AnswerKeys::kLevelCount;
+        plan.ending = Ending::Win;
+    } else if (game % 10 == 9) {
+        plan.reach = 1 + static_cast<int>(h % 3);
+        plan.ending = Ending::TimeOut;
+    } else {
+        // Mostly early losses, now and then a long climb.
+        plan.reach = 1 + static_cast<int>(h % 5 == 0 ? (h >> 3) % 10 : (h >> 3) % 4);
+        plan.ending = Ending::WrongAnswer;
+    }
+    return plan;
+}
+
+bool Player::Fail(const QString& what)
+{
+    failure_ = what;
+    return false;
+}
+
+bool Player::Step(const QString& what, const std::function<bool()>& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    if (WaitFor(done, stepTimeoutMs_)) {
+        if (trace)
+            trace(QStringLiteral("%1 after %2 ms").arg(what).arg(clock.elapsed()));
+        return true;
+    }
+    return Fail(QStringLiteral("%1 did not happen within %2 ms").arg(what).arg(stepTimeoutMs_));
+}
+
+LevelScreen* Player::AwaitLevel(int level)
+{
+    LevelScreen* screen = nullptr;
+    if (!Step(QStringLiteral("level %1 opening").arg(level), [&] {
+            screen = OpenLevel(level);
+            return screen && screen->isVisible();
+        }))
+        return nullptr;
+    ++levelsOpened_;
+    return screen;
+}
+
+bool Player::BackToStart(Window* leaving, const QString& how)
+{
+    QPointer<Window> old = leaving;
+    if (!Step(QStringLiteral("the start screen after %1").arg(how), [&] {
+            const kez::W_Start* start = OpenStartScreen();
+            // The closed screen is discarded too, so nothing piles up.
+            return start && start->isVisible() && old.isNull();
+        }))
+        return false;
+    if (Window::OpenCount() != 1)
+        return Fail(QStringLiteral("%1 windows open on the start screen").arg(Window::OpenCount()));
+    return true;
+}
+
+bool Player::Play(const Plan& plan)
+{
+    failure_.clear();
+    const std::uint32_t s = plan.seed;
+    auto question = [s](int level) {
+        return static_cast<std::int64_t>((s / 7 + static_cast<std::uint32_t>(level) * 13) %
+                                         static_cast<std::uint32_t>(AnswerKeys::QuestionCount(level)));
+    };
+    const int correctClip = static_cast<int>(s % 16);
+    const int wrongClip = static_cast<int>((s >> 4) % 37);
+
+    if (!Step(QStringLiteral("the start screen"), [] { return OpenStartScreen() && OpenStartScreen()->isVisible(); }))
+        return false;
+    Random::ScriptNextDraws({question(1)});
+    Click(OpenStartScreen()->Start_Button());
+
+    for (int level = 1; level <= plan.reach; ++level) {
+        LevelScreen* screen = AwaitLevel(level);
+        if (!screen)
+            return false;
+        QPointer<LevelScreen> guard = screen;
+        if (onLevel)
+            onLevel(*screen);
+        const std::int64_t answer = *screen->Record().answerGlobal;
+        if (answer < 1 || answer > screen->AnswerAreaCount())
+            return Fail(QStringLiteral("level %1 opened with no right answer area (%2)").arg(level).arg(answer));
+
+        const bool last = level == plan.reach;
+        PictureAccessor lossPicture = nullptr;
+        if (last && plan.ending == Ending::TimeOut) {
+            lossPicture = &outoftime;
+        } else {
+            // The player thinks a little; the countdown keeps playing.
+            QTest::qWait(static_cast<int>((s >> (level % 8)) % 120));
+            if (!guard)
+                return Fail(QStringLiteral("level %1 went away before its answer").arg(level));
+            const bool right = !(last && plan.ending == Ending::WrongAnswer);
+            const int areas = screen->AnswerAreaCount();
+            const int offset = right ? 0 : 1 + static_cast<int>((s >> 9) % static_cast<std::uint32_t>(areas - 1));
+            const int area = (static_cast<int>(answer) - 1 + offset) % areas + 1;
+            ::Canvas* target = screen->AnswerArea(area);
+            if (!target->Visible())
+                return Fail(QStringLiteral("level %1's countdown ran out before the player's click").arg(level));
+            Random::ScriptNextDraws(AnswerDraws(level, right, correctClip, wrongClip,
+                                                level < AnswerKeys::kLevelCount ? question(level + 1) : 0));
+            Click(target);
+            if (!right) {
+                lossPicture = &PolicemanGuy;
+            } else if (level == AnswerKeys::kLevelCount) {
+                return BackToStart(screen, QStringLiteral("the finish movie"));
+            } else {
+                if (!Step(QStringLiteral("level %1 closing after a right answer").arg(level),
+                          [&] { return !guard || !guard->IsOpen(); }))
+                    return false;
+                continue;
+            }
+        }
+
+        if (!Step(QStringLiteral("the loss buttons on level %1").arg(level),
+                  [&] { return guard && LossButtonsShowing(*guard); }))
+            return false;
+        if (screen->ImageWell1()->Image() != lossPicture())
+            return Fail(QStringLiteral("level %1 lost with %2 shows another picture").arg(level).arg(
+                QLatin1String(EndingName(plan.ending))));
+        Click(screen->PlayAgainButton());
+        return BackToStart(screen, QStringLiteral("PLAY AGAIN"));
+    }
+    return Fail(QStringLiteral("the plan (%1) does not end a game").arg(plan.Describe()));
+}
+
+} // namespace GameDriver

@@ -1,0 +1,171 @@
+// kez-soak: plays many games in one process through the real screens, on
+// the short fixture media, to catch what only shows over a long session:
+// hangs, errors that come once in a while, memory that keeps growing.
+//
+//   kez-soak [--games N] [--step-timeout-ms MS] [--max-growth-mib MIB] [--trace]
+//
+// Prints VmRSS every 100 games (every 10 for runs under 200 games). Exits 0
+// when no error was reported, no step hung, every sound player finished and
+// VmRSS at the end is within MIB (64) of VmRSS after game 10.
+
+#include "game_driver.h"
+
+#include "platform/folder_item.h"
+#include "platform/runtime.h"
+#include "shell/startup.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMediaPlayer>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct Options {
+    bool trace = false;
+    int games = 1000;
+    int stepTimeoutMs = 10000;
+    long maxGrowthMiB = 64;
+};
+
+bool ParseOptions(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--trace") == 0) {
+            options.trace = true;
+            continue;
+        }
+        const bool hasValue = i + 1 < argc;
+        long value = 0;
+        if (hasValue) {
+            try {
+                value = std::stol(argv[i + 1]);
+            } catch (const std::exception&) {
+                return false;
+            }
+        }
+        if (!hasValue || value <= 0)
+            return false;
+        if (std::strcmp(argv[i], "--games") == 0)
+            options.games = static_cast<int>(value);
+        else if (std::strcmp(argv[i], "--step-timeout-ms") == 0)
+            options.stepTimeoutMs = static_cast<int>(value);
+        else if (std::strcmp(argv[i], "--max-growth-mib") == 0)
+            options.maxGrowthMiB = value;
+        else
+            return false;
+        ++i;
+    }
+    return true;
+}
+
+int g_errors = 0;
+int g_game = 0;
+
+int LiveSoundPlayers()
+{
+    // Sounds play on one-shot players owned by the application object.
+    return static_cast<int>(qApp->findChildren<QMediaPlayer*>(Qt::FindDirectChildrenOnly).size());
+}
+
+int Soak(const Options& options)
+{
+    const Ref<FolderItem> resources = FolderItem::ResourceFolder();
+    std::printf("kez-soak: %d games on the media in %s\n", options.games,
+                resources ? qPrintable(resources->NativePath()) : "(no Resources folder)");
+    std::fflush(stdout);
+
+    const int reportEvery = options.games < 200 ? 10 : 100;
+    GameDriver::Player player(options.stepTimeoutMs);
+    if (options.trace)
+        player.trace = [](const QString& step) { std::printf("game %d: %s\n", g_game, qPrintable(step)); };
+    QElapsedTimer clock;
+    clock.start();
+    long afterGame10 = -1;
+    int gamesWithErrors = 0;
+    for (g_game = 1; g_game <= options.games; ++g_game) {
+        const GameDriver::Plan plan = GameDriver::SoakPlan(g_game - 1);
+        const int errorsBefore = g_errors;
+        if (!player.Play(plan)) {
+            std::fprintf(stderr, "kez-soak: game %d (%s): %s\n", g_game, qPrintable(plan.Describe()),
+                         qPrintable(player.Failure()));
+            return 1;
+        }
+        if (g_errors != errorsBefore) {
+            ++gamesWithErrors;
+            std::fprintf(stderr, "kez-soak: game %d (%s) reported errors\n", g_game, qPrintable(plan.Describe()));
+        }
+        if (g_game == 10)
+            afterGame10 = GameDriver::ResidentKiB();
+        if (g_game % reportEvery == 0 || g_game == options.games) {
+            std::printf("game %5d  VmRSS %7ld kB  levels opened %6d  %7.1f s\n", g_game, GameDriver::ResidentKiB(),
+                        player.LevelsOpened(), clock.elapsed() / 1000.0);
+            std::fflush(stdout);
+        }
+    }
+    g_game = 0;
+
+    int status = 0;
+    // The last sad tune may still be playing; give it time to finish.
+    if (!GameDriver::WaitFor([] { return LiveSoundPlayers() == 0; }, options.stepTimeoutMs)) {
+        std::fprintf(stderr, "kez-soak: %d sound players never finished\n", LiveSoundPlayers());
+        status = 1;
+    }
+    const long final = GameDriver::ResidentKiB();
+    std::printf("kez-soak: %d games, %d levels opened, %d unhandled errors (in %d games), %.1f s\n", options.games,
+                player.LevelsOpened(), g_errors, gamesWithErrors, clock.elapsed() / 1000.0);
+    if (g_errors)
+        status = 1;
+    if (afterGame10 > 0 && options.games >= 20 && final > 0) {
+        const long growth = final - afterGame10;
+        std::printf("kez-soak: VmRSS after game 10 %ld kB, at the end %ld kB (%+ld kB)\n", afterGame10, final, growth);
+        if (growth > options.maxGrowthMiB * 1024) {
+            std::fprintf(stderr, "kez-soak: memory grew by more than %ld MiB\n", options.maxGrowthMiB);
+            status = 1;
+        }
+    }
+    std::printf("kez-soak: %s\n", status == 0 ? "passed" : "FAILED");
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!ParseOptions(argc, argv, options)) {
+        std::fprintf(stderr, "usage: kez-soak [--games N] [--step-timeout-ms MS] [--max-growth-mib MIB] [--trace]\n");
+        return 64;
+    }
+    // A soak needs no screen; a display is used only when asked for.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!Runtime::SetUp(argc, argv))
+        return 1;
+    Runtime::SetErrorReporter([](const QString& message) {
+        ++g_errors;
+        std::fprintf(stderr, "kez-soak: game %d: unhandled error: %s\n", g_game, qPrintable(message));
+    });
+
+    int status = 1;
+    try {
+        // The game's own start-up, with the soak queued behind the start screen.
+        Runtime::InstallErrorCatcher();
+        EarlyStartup();
+        Runtime::InitialiseFramework(LateStartup);
+        QTimer::singleShot(0, qApp, [&status, &options] {
+            status = Soak(options);
+            Runtime::Quit(status);
+        });
+        Runtime::RunEventLoop();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "kez-soak: start-up failed: %s\n", error.what());
+        status = 1;
+    }
+    Runtime::Finish();
+    return status;
+}

@@ -1,0 +1,435 @@
+#include "levels/level_screens.h"
+#include "media/catalogue.h"
+#include "platform/errors.h"
+#include "platform/window.h"
+#include "shell/w_start.h"
+#include "support/layout_run.h"
+#include "support/qt_app.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPointer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+template <class T>
+struct Item {
+    std::string name;
+    Ref<T> (*accessor)();
+};
+
+// The names are built here rather than taken from the item lists, so a slip
+// in those lists (a lost entry, a wrong level prefix, unpadded numbers)
+// shows up as a wrong name.
+std::string QuestionName(int level, int question)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "L%d%03d", level, question);
+    return name;
+}
+
+int QuestionCount(int level) { return level <= 2 ? 50 : 30; }
+
+std::vector<Item<Picture>> ScreenPictures()
+{
+    return {{"FRONTNEW", &FRONTNEW},
+            {"TV600466", &TV600466},
+            {"Selector", &Selector},
+            {"PolicemanGuy", &PolicemanGuy},
+            {"outoftime", &outoftime},
+            {"kez_starter", &kez_starter},
+            {"kez_novice", &kez_novice},
+            {"kez_amateur", &kez_amateur},
+            {"kez_intermediate", &kez_intermediate},
+            {"kez_enthusiast", &kez_enthusiast},
+            {"kez_advanced", &kez_advanced},
+            {"kez_expert", &kez_expert},
+            {"kez_master", &kez_master},
+            {"kez_grandmaster", &kez_grandmaster},
+            {"kez_zelnir", &kez_zelnir}};
+}
+
+// All 355 pictures: the questions level by level, then the screen pictures.
+std::vector<Item<Picture>> AllPictures()
+{
+    std::vector<Item<Picture>> items;
+    for (int level = 1; level <= 10; ++level) {
+        const auto accessors = Catalogue::QuestionPictures(level);
+        for (size_t i = 0; i < accessors.size(); ++i)
+            items.push_back({QuestionName(level, static_cast<int>(i) + 1), accessors[i]});
+    }
+    for (const auto& item : ScreenPictures())
+        items.push_back(item);
+    return items;
+}
+
+// All 55 movies, named by their clip number.
+std::vector<Item<Movie>> AllMovies()
+{
+    std::vector<Item<Movie>> items;
+    const auto correct = Catalogue::CorrectClips();
+    for (size_t i = 0; i < correct.size(); ++i)
+        items.push_back({"c" + std::to_string(i + 1), correct[i]});
+    const auto wrong = Catalogue::WrongClips();
+    for (size_t i = 0; i < wrong.size(); ++i)
+        items.push_back({"w" + std::to_string(i + 1), wrong[i]});
+    items.push_back({"finish", &finish});
+    items.push_back({"TwentySecondTimer", &TwentySecondTimer});
+    return items;
+}
+
+QString Canonical(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
+
+QString FixtureFile(const QString& relativePath)
+{
+    return QStringLiteral(KEZ_BUILD_DIR "/tests/Resources/") + relativePath;
+}
+
+QByteArray FixtureBytes(const QString& relativePath)
+{
+    QFile file(FixtureFile(relativePath));
+    if (!file.open(QIODevice::ReadOnly))
+        ADD_FAILURE() << "fixture file missing: " << relativePath.toStdString();
+    return file.readAll();
+}
+
+// Inside a scenario: this process's own resource folder.
+QString OwnResources() { return QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources"); }
+
+void PutOwn(const QString& relativePath, const QByteArray& bytes)
+{
+    const QString path = OwnResources() + QLatin1Char('/') + relativePath;
+    QDir().mkpath(QFileInfo(path).path());
+    QFile::remove(path);  // may be a link into the shared fixture
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) << path.toStdString();
+}
+
+void RemoveOwn(const QString& relativePath) { QFile::remove(OwnResources() + QLatin1Char('/') + relativePath); }
+
+// ------------------------------------------------------ with the fixture media
+
+class CatalogueTest : public ::testing::Test {
+protected:
+    void SetUp() override { EnsureApp(); }
+};
+
+TEST_F(CatalogueTest, QuestionListsHoldEachLevelsPicturesInOrder)
+{
+    for (int level = 1; level <= 10; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        ASSERT_EQ(Catalogue::QuestionPictures(level).size(), static_cast<size_t>(QuestionCount(level)));
+    }
+    for (int level : {-1, 0, 11})
+        EXPECT_TRUE(Catalogue::QuestionPictures(level).empty()) << level;
+
+    // The ends of the lists, against the named accessors.
+    EXPECT_EQ(Catalogue::QuestionPictures(1)[0], &L1001);
+    EXPECT_EQ(Catalogue::QuestionPictures(1)[49], &L1050);
+    EXPECT_EQ(Catalogue::QuestionPictures(2)[49], &L2050);
+    EXPECT_EQ(Catalogue::QuestionPictures(3)[29], &L3030);
+    EXPECT_EQ(Catalogue::QuestionPictures(10)[0], &L10001);
+    EXPECT_EQ(Catalogue::QuestionPictures(10)[29], &L10030);
+}
+
+TEST_F(CatalogueTest, EveryPictureIsTheFileOfItsExactNameAndKeepsItsObject)
+{
+    const auto items = AllPictures();
+    ASSERT_EQ(items.size(), 355u);
+    std::set<Picture*> seen;
+    for (const auto& item : items) {
+        SCOPED_TRACE(item.name);
+        const Ref<Picture> picture = item.accessor();
+        ASSERT_TRUE(picture);
+        const QImage expected(FixtureFile(QStringLiteral("Pictures/%1.png").arg(QString::fromStdString(item.name))));
+        ASSERT_FALSE(expected.isNull()) << "fixture picture missing";
+        // Every fixture picture differs from every other, so this tells the files apart.
+        EXPECT_EQ(picture->Image(), expected);
+        EXPECT_EQ(item.accessor(), picture);
+        EXPECT_TRUE(seen.insert(picture.get()).second) << "object shared with another picture";
+    }
+}
+
+TEST_F(CatalogueTest, EveryMovieAndTheSoundIsItsOwnFileAndKeepsItsObject)
+{
+    auto items = AllMovies();
+    ASSERT_EQ(items.size(), 55u);
+    std::set<Movie*> seen;
+    for (const auto& item : items) {
+        SCOPED_TRACE(item.name);
+        const Ref<Movie> movie = item.accessor();
+        ASSERT_TRUE(movie);
+        EXPECT_EQ(Canonical(movie->Path()), Canonical(FixtureFile(QString::fromStdString(item.name) + ".mp4")));
+        EXPECT_EQ(item.accessor(), movie);
+        EXPECT_TRUE(seen.insert(movie.get()).second) << "object shared with another movie";
+    }
+    // The clip tables and the named accessors are one and the same slots.
+    EXPECT_EQ(c1(), Catalogue::CorrectClips()[0]());
+    EXPECT_EQ(c16(), Catalogue::CorrectClips()[15]());
+    EXPECT_EQ(w1(), Catalogue::WrongClips()[0]());
+    EXPECT_EQ(w37(), Catalogue::WrongClips()[36]());
+
+    const Ref<Sound> sound = sadmusic();
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(Canonical(sound->Path()), Canonical(FixtureFile("sadmusic.mp3")));
+    EXPECT_EQ(sadmusic(), sound);
+}
+
+TEST_F(CatalogueTest, ItemsKeepTheirObjectsWhileWindowsComeAndGo)
+{
+    const Ref<Picture> title = FRONTNEW();
+    const Ref<Picture> frame = TV600466();
+    const Ref<Movie> countdown = TwentySecondTimer();
+    ASSERT_TRUE(title && frame && countdown);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        QPointer<kez::W_Start> start = ::W_Start();
+        ASSERT_TRUE(start);
+        EXPECT_EQ(start->Backdrop(), title);
+        QPointer<kez::W_1_Kez_Starter> level = ::W_1_Kez_Starter();
+        ASSERT_TRUE(level && level->MoviePlayer1() && level->Canvas6() && level->ImageWell1());
+        EXPECT_EQ(level->MoviePlayer1()->Movie(), countdown);
+        EXPECT_EQ(level->Canvas6()->Backdrop(), frame);
+        // The question shown is the very object its accessor keeps.
+        const Ref<Picture> shown = level->ImageWell1()->Image();
+        const auto questions = Catalogue::QuestionPictures(1);
+        EXPECT_TRUE(shown && std::any_of(questions.begin(), questions.end(),
+                                         [&](PictureAccessor question) { return question() == shown; }));
+        level->Close();
+        start->Close();
+        delete level.data();
+        delete start.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(Window::OpenCount(), 0);
+    }
+    EXPECT_EQ(FRONTNEW(), title);
+    EXPECT_EQ(TV600466(), frame);
+    EXPECT_EQ(TwentySecondTimer(), countdown);
+}
+
+// -------------------------------------------------- in layouts of their own
+
+class CatalogueLayout : public ::testing::Test {
+protected:
+    // The layout places a copy of this program, found through the
+    // application object, so that object must come first.
+    bool appReady_ = (EnsureApp(), true);
+    ScenarioLayout layout_;
+};
+
+// Scenario bodies: each runs only inside the layout its driver shapes.
+using CatalogueScenario = CatalogueTest;
+
+TEST_F(CatalogueLayout, WithoutResourceFolderNothingIsFoundAndNothingRaises)
+{
+    EXPECT_SCENARIO_PASSES(layout_, "CatalogueScenario.WithoutResourceFolder");
+}
+
+TEST_F(CatalogueScenario, WithoutResourceFolder)
+{
+    SCENARIO_ONLY();
+    ASSERT_FALSE(QFileInfo::exists(OwnResources()));
+    for (int call = 1; call <= 2; ++call) {
+        SCOPED_TRACE("call " + std::to_string(call));
+        for (const auto& item : AllMovies()) {
+            Ref<Movie> movie;
+            EXPECT_NO_THROW(movie = item.accessor()) << item.name;
+            EXPECT_FALSE(movie) << item.name;
+        }
+        Ref<Sound> sound;
+        EXPECT_NO_THROW(sound = sadmusic());
+        EXPECT_FALSE(sound);
+        for (const auto& item : AllPictures())
+            EXPECT_FALSE(item.accessor()) << item.name;
+    }
+}
+
+TEST_F(CatalogueLayout, ResourceFolderIsLookedForAfreshByEachFirstCall)
+{
+    EXPECT_SCENARIO_PASSES(layout_, "CatalogueScenario.ResourceFolderAppearsLater");
+}
+
+TEST_F(CatalogueScenario, ResourceFolderAppearsLater)
+{
+    SCENARIO_ONLY();
+    EXPECT_FALSE(c1());
+    EXPECT_FALSE(FRONTNEW());
+
+    PutOwn("c1.mp4", FixtureBytes("c1.mp4"));
+    PutOwn("c2.mp4", FixtureBytes("c2.mp4"));
+    PutOwn("Pictures/FRONTNEW.png", FixtureBytes("Pictures/FRONTNEW.png"));
+
+    EXPECT_FALSE(c1()) << "c1 had its one attempt already";
+    const Ref<Movie> second = c2();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(Canonical(second->Path()), Canonical(OwnResources() + "/c2.mp4"));
+    EXPECT_TRUE(FRONTNEW());
+}
+
+TEST_F(CatalogueLayout, MissingMediaFileRaisesOnceThenStaysNothing)
+{
+    layout_.LinkFixture();
+    layout_.Remove("c3.mp4");
+    layout_.Remove("w37.mp4");
+    layout_.Remove("sadmusic.mp3");
+    EXPECT_SCENARIO_PASSES(layout_, "CatalogueScenario.MissingMediaFile");
+}
+
+TEST_F(CatalogueScenario, MissingMediaFile)
+{
+    SCENARIO_ONLY();
+    struct Case {
+        QString file;
+        std::function<bool()> found;
+    };
+    const std::vector<Case> cases = {
+        {"c3.mp4", [] { return c3() != nullptr; }},
+        {"w37.mp4", [] { return w37() != nullptr; }},
+        {"sadmusic.mp3", [] { return sadmusic() != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        EXPECT_THROW(c.found(), NilObjectException);
+        bool found = true;
+        EXPECT_NO_THROW(found = c.found());
+        EXPECT_FALSE(found);
+        PutOwn(c.file, FixtureBytes(c.file));
+        EXPECT_NO_THROW(found = c.found());
+        EXPECT_FALSE(found) << "a second attempt was made";
+    }
+    // Their neighbours were never affected.
+    EXPECT_TRUE(c2());
+    EXPECT_TRUE(c4());
+    EXPECT_TRUE(w36());
+}
+
+TEST_F(CatalogueLayout, FileThatIsNotMediaGivesNothingForThatItemAlone)
+{
+    layout_.LinkFixture();
+    layout_.Put("w5.mp4", "this is no movie\n");
+    layout_.Put("sadmusic.mp3", "nor is this a sound\n");
+    EXPECT_SCENARIO_PASSES(layout_, "CatalogueScenario.FileThatIsNotMedia");
+}
+
+TEST_F(CatalogueScenario, FileThatIsNotMedia)
+{
+    SCENARIO_ONLY();
+    Ref<Movie> broken;
+    Ref<Sound> sound;
+    EXPECT_NO_THROW(broken = w5());
+    EXPECT_NO_THROW(sound = sadmusic());
+    EXPECT_FALSE(broken);
+    EXPECT_FALSE(sound);
+
+    for (const auto& item : AllMovies()) {
+        if (item.name != "w5") {
+            EXPECT_TRUE(item.accessor()) << item.name;
+        }
+    }
+
+    // Repairing the files changes nothing: each item had its one attempt.
+    PutOwn("w5.mp4", FixtureBytes("w5.mp4"));
+    PutOwn("sadmusic.mp3", FixtureBytes("sadmusic.mp3"));
+    EXPECT_FALSE(w5());
+    EXPECT_FALSE(sadmusic());
+}
+
+TEST_F(CatalogueLayout, EachAccessorOpensItsOwnFileOnly)
+{
+    layout_.Put("sadmusic.mp3", FixtureBytes("sadmusic.mp3"));
+    EXPECT_SCENARIO_PASSES(layout_, "CatalogueScenario.OnlyTheSoundIsThere");
+}
+
+TEST_F(CatalogueScenario, OnlyTheSoundIsThere)
+{
+    SCENARIO_ONLY();
+    const Ref<Sound> sound = sadmusic();
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(Canonical(sound->Path()), Canonical(OwnResources() + "/sadmusic.mp3"));
+    EXPECT_THROW(c1(), NilObjectException);
+    EXPECT_THROW(TwentySecondTimer(), NilObjectException);
+    EXPECT_EQ(sadmusic(), sound);
+}
+
+TEST_F(CatalogueLayout, IdenticalFilesStillGiveDistinctMovies)
+{
+    const QByteArray bytes = FixtureBytes("c1.mp4");
+    layout_.Put("c1.mp4", bytes);
+    layout_.Put("c2.mp4", bytes);
+    EXPECT_SCENARIO_PASSES(layout_, "CatalogueScenario.IdenticalFiles");
+}
+
+TEST_F(CatalogueScenario, IdenticalFiles)
+{
+    SCENARIO_ONLY();
+    const Ref<Movie> first = c1();
+    const Ref<Movie> second = c2();
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(Canonical(second->Path()), Canonical(OwnResources() + "/c2.mp4"));
+}
+
+TEST_F(CatalogueLayout, PictureNotFoundIsLookedUpAgainUntilFound)
+{
+    layout_.LinkFixture();
+    layout_.Remove("Pictures/L2050.png");
+    layout_.Put("Pictures/outoftime.png", "not a picture");
+    EXPECT_SCENARIO_PASSES(layout_, "CatalogueScenario.PictureLookedUpAgain");
+}
+
+TEST_F(CatalogueScenario, PictureLookedUpAgain)
+{
+    SCENARIO_ONLY();
+    const std::vector<Item<Picture>> cases = {{"L2050", &L2050}, {"outoftime", &outoftime}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = QStringLiteral("Pictures/%1.png").arg(QString::fromStdString(c.name));
+        EXPECT_FALSE(c.accessor());
+        EXPECT_FALSE(c.accessor());
+
+        PutOwn(file, FixtureBytes(file));
+        const Ref<Picture> found = c.accessor();
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->Image(), QImage(FixtureFile(file)));
+
+        // Kept from now on, even once the file is gone.
+        RemoveOwn(file);
+        EXPECT_EQ(c.accessor(), found);
+    }
+}
+
+TEST_F(CatalogueLayout, PictureNamesMatchWithTheirLetterCase)
+{
+    layout_.Put("Pictures/OUTOFTIME.png", FixtureBytes("Pictures/outoftime.png"));
+    layout_.Put("Pictures/frontnew.png", FixtureBytes("Pictures/FRONTNEW.png"));
+    layout_.Put("Pictures/selector.png", FixtureBytes("Pictures/Selector.png"));
+    layout_.Put("Pictures/l10001.png", FixtureBytes("Pictures/L10001.png"));
+    layout_.Put("Pictures/PolicemanGuy.png", FixtureBytes("Pictures/PolicemanGuy.png"));
+    EXPECT_SCENARIO_PASSES(layout_, "CatalogueScenario.LetterCase");
+}
+
+TEST_F(CatalogueScenario, LetterCase)
+{
+    SCENARIO_ONLY();
+    EXPECT_FALSE(outoftime());
+    EXPECT_FALSE(FRONTNEW());
+    EXPECT_FALSE(Selector());
+    EXPECT_FALSE(L10001());
+    EXPECT_TRUE(PolicemanGuy());
+}
+
+} // namespace

@@ -1,0 +1,249 @@
+#include "support/level_driver.h"
+
+#include "levels/level_screens.h"
+#include "platform/random.h"
+#include "platform/runtime.h"
+#include "platform/window.h"
+#include "shell/app.h"
+#include "shell/startup.h"
+#include "shell/w_start.h"
+#include "support/qt_app.h"
+
+#include <QCoreApplication>
+#include <QEnterEvent>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    return QTest::qWaitFor(condition, timeoutMs);
+}
+
+LevelScreen* OpenLevel(int level)
+{
+    switch (level) {
+    case 1: return W_1_Kez_Starter();
+    case 2: return W_2_Kez_Novice();
+    case 3: return W_3_Kez_Amateur();
+    case 4: return W_4_Kez_Intermediate();
+    case 5: return W_5_Kez_Enthusiast();
+    case 6: return W_6_Kez_Advanced();
+    case 7: return W_7_Kez_Expert();
+    case 8: return W_8_Kez_Master();
+    case 9: return W_9_Kez_GrandMaster();
+    case 10: return W_10_Kez_Zelnir();
+    }
+    ADD_FAILURE() << "no level " << level;
+    return nullptr;
+}
+
+QString LevelClassName(int level)
+{
+    static const char* const kNames[] = {
+        "W_1_Kez_Starter",   "W_2_Kez_Novice", "W_3_Kez_Amateur", "W_4_Kez_Intermediate",
+        "W_5_Kez_Enthusiast", "W_6_Kez_Advanced", "W_7_Kez_Expert", "W_8_Kez_Master",
+        "W_9_Kez_GrandMaster", "W_10_Kez_Zelnir",
+    };
+    const QString name = QString::fromLatin1(kNames[level - 1]);
+    return name + QLatin1Char('.') + name;
+}
+
+QString StartScreenClassName() { return QStringLiteral("W_Start.W_Start"); }
+
+QString NextScreenClassName(int level) { return level < 10 ? LevelClassName(level + 1) : StartScreenClassName(); }
+
+QStringList OpenGameWindows()
+{
+    QStringList open;
+    QStringList all{StartScreenClassName()};
+    for (int level = 1; level <= 10; ++level)
+        all << LevelClassName(level);
+    for (const QString& name : all) {
+        if (Window::FindOpen(name))
+            open << name;
+    }
+    return open;
+}
+
+namespace {
+
+QWindow* HandleOf(Window* window)
+{
+    QWindow* handle = window ? window->windowHandle() : nullptr;
+    if (!handle || !window->isVisible())
+        ADD_FAILURE() << "the window is not on screen";
+    return handle;
+}
+
+QPoint InWindow(Window* window, QPoint contentPoint) { return window->Content()->mapTo(window, contentPoint); }
+
+QPoint MiddleOf(const Control* control)
+{
+    QWidget* widget = control->Widget();
+    return widget->mapTo(control->Owner(), widget->rect().center());
+}
+
+} // namespace
+
+void Click(const Control* control)
+{
+    if (QWindow* handle = HandleOf(control->Owner()))
+        QTest::mouseClick(handle, Qt::LeftButton, {}, MiddleOf(control));
+}
+
+void ClickAt(Window* window, QPoint contentPoint)
+{
+    if (QWindow* handle = HandleOf(window))
+        QTest::mouseClick(handle, Qt::LeftButton, {}, InWindow(window, contentPoint));
+}
+
+namespace {
+
+// The window system tells a window when the pointer comes in from outside;
+// Qt then starts following the pointer over its widgets.
+void MovePointer(QWindow* handle, QPoint at)
+{
+    static QPointer<QWindow> pointerIn;
+    if (pointerIn != handle) {
+        QEnterEvent enter(at, at, handle->mapToGlobal(at));
+        QCoreApplication::sendEvent(handle, &enter);
+        pointerIn = handle;
+    }
+    QTest::mouseMove(handle, at);
+}
+
+} // namespace
+
+void Hover(const Control* control)
+{
+    if (QWindow* handle = HandleOf(control->Owner()))
+        MovePointer(handle, MiddleOf(control));
+}
+
+void HoverAt(Window* window, QPoint contentPoint)
+{
+    if (QWindow* handle = HandleOf(window))
+        MovePointer(handle, InWindow(window, contentPoint));
+}
+
+void PressCloseBox(Window* window)
+{
+    // What a window system's close request comes down to in Qt.
+    if (QWindow* handle = HandleOf(window))
+        handle->close();
+}
+
+std::optional<int> QuitRequestedBy(const std::function<void()>& action, int waitMs)
+{
+    QEventLoop loop;
+    bool ran = false;
+    bool waitedOut = false;
+    QTimer::singleShot(0, &loop, [&] {
+        ran = true;
+        action();
+    });
+    QTimer::singleShot(waitMs, &loop, [&] {
+        waitedOut = true;
+        loop.exit();
+    });
+    const int code = loop.exec();
+    if (!ran) {
+        ADD_FAILURE() << "no event loop would run: a quit was asked for earlier in this process";
+        return std::nullopt;
+    }
+    if (waitedOut)
+        return std::nullopt;
+    return code;
+}
+
+void RegisterGameApp()
+{
+    EarlyStartup();
+    Require(::App(), "application object")->Event_Open();
+}
+
+WindowWatch::WindowWatch() : fewest_(Window::OpenCount()), most_(Window::OpenCount())
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+WindowWatch::~WindowWatch() { QCoreApplication::instance()->removeEventFilter(this); }
+
+bool WindowWatch::eventFilter(QObject* watched, QEvent* event)
+{
+    fewest_ = std::min(fewest_, Window::OpenCount());
+    most_ = std::max(most_, Window::OpenCount());
+    auto* window = qobject_cast<Window*>(watched);
+    if (window && event->type() == QEvent::Close && window->IsOpen()) {
+        Closing closing{window->ClassName(), {}};
+        for (const QString& name : OpenGameWindows()) {
+            Window* other = Window::FindOpen(name);
+            if (other != window && other->isVisible())
+                closing.othersShown << name;
+        }
+        closings_.push_back(closing);
+    }
+    return false;
+}
+
+void RecordStops(LevelScreen* screen, std::vector<StopSeen>& log)
+{
+    MoviePlayer* player = screen->MoviePlayer1();
+    auto handler = player->Stop;
+    player->Stop = [screen, handler, &log](MoviePlayer* sender) {
+        StopSeen seen{sender->Movie()};
+        handler(sender);
+        seen.timerOn = screen->Timer1()->Enabled();
+        seen.buttonsShown = screen->PlayAgainButton()->Visible() && screen->QuitButton()->Visible();
+        log.push_back(seen);
+    };
+}
+
+ScreenState StateOf(const LevelScreen* screen)
+{
+    ScreenState state;
+    state.playAgainShown = screen->PlayAgainButton()->Visible();
+    state.quitShown = screen->QuitButton()->Visible();
+    for (int k = 1; k <= screen->AnswerAreaCount(); ++k)
+        state.areasShown += screen->AnswerArea(k)->Visible();
+    state.timerOn = screen->Timer1()->Enabled();
+    return state;
+}
+
+void LevelTest::SetUp()
+{
+    EnsureApp();
+    Runtime::InstallErrorCatcher();
+    Runtime::SetErrorReporter([this](const QString& message) { errors_ << message; });
+    Random::ScriptNextDraws({});
+}
+
+void LevelTest::TearDown()
+{
+    Random::ScriptNextDraws({});
+    Window::DiscardAll();
+    Runtime::SetErrorReporter({});
+    if (!errorsExpected_) {
+        for (const QString& error : errors_)
+            ADD_FAILURE() << "error reported: " << error.toStdString();
+    }
+}
+
+LevelScreen* LevelTest::OpenLevelWith(int level, std::vector<std::int64_t> draws)
+{
+    Random::ScriptNextDraws(std::move(draws));
+    return OpenLevel(level);
+}
+
+std::vector<Ref<Movie>> Entries(const Ref<RefList<Movie>>& list)
+{
+    std::vector<Ref<Movie>> entries;
+    for (int i = 0; i <= list->UpperBound(); ++i)
+        entries.push_back((*list)[i]);
+    return entries;
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "levels/level_screen.h"
+#include "platform/list.h"
+#include "platform/movie.h"
+#include "platform/object.h"
+
+#include <gtest/gtest.h>
+
+#include <QEvent>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class Control;
+class Window;
+
+// Drives the game's screens the way a player does: clicks and pointer moves
+// go to the window and reach the control under the pointer through Qt's own
+// hit testing, so a hidden or covered control is not clicked.
+
+// Long enough for the first movie of a process, which loads the media
+// plug-ins; every wait ends as soon as its condition holds.
+constexpr int kEventTimeoutMs = 20000;
+
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs = kEventTimeoutMs);
+
+// Level screens by number (1..10), through their own accessors.
+LevelScreen* OpenLevel(int level);
+QString LevelClassName(int level);
+// The screen that follows a right answer on a level: the next level, or the
+// start screen after the final level.
+QString NextScreenClassName(int level);
+QString StartScreenClassName();
+
+// The open game windows (start screen and levels), by class name.
+QStringList OpenGameWindows();
+
+// A left click in the middle of a control, or at a point of its window's
+// content area.
+void Click(const Control* control);
+void ClickAt(Window* window, QPoint contentPoint);
+// The pointer moves over the middle of a control, or to a point of the
+// content area.
+void Hover(const Control* control);
+void HoverAt(Window* window, QPoint contentPoint);
+// The window's close box, as the window system reports it.
+void PressCloseBox(Window* window);
+
+// Runs `action` inside an event loop and tells whether the application was
+// asked to quit while it ran or within `waitMs` after: the exit code asked
+// for, or nothing. Once a quit was asked for, Qt refuses to run event loops
+// for the rest of the process, so a test calls this last.
+std::optional<int> QuitRequestedBy(const std::function<void()>& action, int waitMs = 3000);
+
+// Registers the game's application object, with AutoQuit on as its Open
+// event leaves it.
+void RegisterGameApp();
+
+// Watches the game's windows come and go: every close is noted with the
+// windows that were open and visible at that moment, and the fewest and
+// most windows open at any event since the watch began.
+class WindowWatch : public QObject {
+public:
+    WindowWatch();
+    ~WindowWatch() override;
+
+    struct Closing {
+        QString closed;
+        QStringList othersShown;  // open and visible while it closed
+    };
+    const std::vector<Closing>& Closings() const { return closings_; }
+    int FewestOpen() const { return fewest_; }
+    int MostOpen() const { return most_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::vector<Closing> closings_;
+    int fewest_;
+    int most_;
+};
+
+// Notes every end of the level's movies as the level's own handler sees it:
+// the movie that ended and what the handler left behind.
+struct StopSeen {
+    Ref<Movie> ended;
+    bool timerOn = false;
+    bool buttonsShown = false;
+};
+void RecordStops(LevelScreen* screen, std::vector<StopSeen>& log);
+
+// What a level screen shows, read in one place for the assertions.
+struct ScreenState {
+    bool playAgainShown = false;
+    bool quitShown = false;
+    int areasShown = 0;
+    bool timerOn = false;
+};
+ScreenState StateOf(const LevelScreen* screen);
+
+// The base of the level tests: the application up, errors from handlers
+// reported into errors_ (as the game runs, with the error catcher on), no
+// scripted draws left over, and no stray windows afterwards.
+class LevelTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Opens a level after scripting the next draws: the question index
+    // first, then the clip pickers' draws of the next click.
+    LevelScreen* OpenLevelWith(int level, std::vector<std::int64_t> draws);
+
+    QStringList errors_;
+    bool errorsExpected_ = false;
+};
+
+// The clips of a picker list, in entry order (nothing for empty entries).
+std::vector<Ref<Movie>> Entries(const Ref<RefList<Movie>>& list);
