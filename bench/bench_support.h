@@ -31,11 +31,11 @@ inline long long StatusKiB(const char* field)
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
         return -1;
+    // Read whole: a /proc file has no size, so atEnd() is true from the start.
     const QByteArray prefix = QByteArray(field) + ':';
-    while (!status.atEnd()) {
-        const QByteArray line = status.readLine();
+    for (const QByteArray& line : status.readAll().split('\n')) {
         if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
+            return line.mid(prefix.size()).simplified().split(' ').value(0).toLongLong();
     }
     return -1;
 }

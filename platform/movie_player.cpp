@@ -47,6 +47,10 @@ private:
     QVideoFrame frame_;
     // Counts replaced movies: an end queued for an earlier movie is dropped.
     quint64 generation_ = 0;
+    // The generation whose end is queued and not yet raised: a movie that
+    // cannot play ends once, however often it is started before that end
+    // comes (AutoPlay on assignment, then Play).
+    quint64 endQueuedFor_ = ~quint64{0};
     bool hasMovie_ = false;
     bool broken_ = false;
     // Play was asked for and its end has not been reported yet.
@@ -67,9 +71,11 @@ MoviePlayerView::MoviePlayerView(MoviePlayer* control)
 MoviePlayerView::~MoviePlayerView()
 {
     // The player goes first and quietly: its last signals must not reach a
-    // half-destroyed view. An end still queued dies with the view.
+    // half-destroyed view, and the frame held is let go before its decoder.
+    // An end still queued dies with the view.
     player_->disconnect(this);
     sink_->disconnect(this);
+    frame_ = QVideoFrame();
     delete player_;
 }
 
@@ -143,9 +149,14 @@ void MoviePlayerView::EndSoon()
 {
     // Stop never reaches the game inside the call that asked for the play;
     // it comes from the event loop, and only for the movie still held.
+    if (endQueuedFor_ == generation_)
+        return;
+    endQueuedFor_ = generation_;
     QTimer::singleShot(0, this, [this, generation = generation_] {
-        if (generation == generation_)
-            RaiseStop();
+        if (generation != generation_)
+            return;
+        endQueuedFor_ = ~quint64{0};
+        RaiseStop();
     });
 }
 

@@ -13,6 +13,10 @@
 #include <cstdio>
 #include <memory>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace Runtime {
 namespace {
 
@@ -57,6 +61,15 @@ bool SetUp(int& argc, char** argv)
 {
     g_argc = argc;
     g_argv = argv;
+#ifdef __GLIBC__
+    // Every screen decodes its pictures and every movie frame is converted
+    // for painting: blocks of a megabyte or so that come and go all game
+    // long. glibc's adaptive threshold soon moves such blocks into the heap,
+    // which they fragment, so memory a closed screen gave back stays held
+    // (about 30 MiB over the ten levels). A fixed threshold keeps them
+    // mapped: freeing one returns it.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     if (PlatformNeedsDisplay() && !DisplayAvailable()) {
         std::fprintf(stderr, "kez-zelnir: no display found (DISPLAY is not set); "
                              "run it on a desktop or under xvfb-run\n");

@@ -98,15 +98,15 @@ Plan SoakPlan(int game)
     const std::uint32_t h = Mix(static_cast<std::uint32_t>(game) + 1);
     Plan plan;
     plan.seed = h;
-    if (game % 25 == 12) {
+    if (game % 50 == 2) {
         plan.reach = AnswerKeys::kLevelCount;
         plan.ending = Ending::Win;
     } else if (game % 10 == 9) {
-        plan.reach = 1 + static_cast<int>(h % 3);
+        plan.reach = 1 + static_cast<int>(h % 2);
         plan.ending = Ending::TimeOut;
     } else {
-        // Mostly early losses, now and then a long climb.
-        plan.reach = 1 + static_cast<int>(h % 5 == 0 ? (h >> 3) % 10 : (h >> 3) % 4);
+        // Mostly early losses, now and then a long climb (to level 10 at most).
+        plan.reach = 1 + static_cast<int>(h % 10 == 0 ? (h >> 4) % 10 : (h >> 4) % 2);
         plan.ending = Ending::WrongAnswer;
     }
     return plan;
@@ -188,8 +188,10 @@ bool Player::Play(const Plan& plan)
         if (last && plan.ending == Ending::TimeOut) {
             lossPicture = &outoftime;
         } else {
-            // The player thinks a little; the countdown keeps playing.
-            QTest::qWait(static_cast<int>((s >> (level % 8)) % 120));
+            // The player thinks a little while the countdown plays; now and
+            // then one clicks before the countdown has even loaded.
+            const std::uint32_t mood = Mix(s + static_cast<std::uint32_t>(level));
+            QTest::qWait(mood % 8 == 0 ? static_cast<int>(mood >> 3) % 30 : 150 + static_cast<int>(mood >> 3) % 250);
             if (!guard)
                 return Fail(QStringLiteral("level %1 went away before its answer").arg(level));
             const bool right = !(last && plan.ending == Ending::WrongAnswer);

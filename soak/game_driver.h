@@ -57,7 +57,7 @@ struct Plan {
 };
 
 // The soak's mix for game n (0-based): mostly short games lost on a wrong
-// answer, a time-out every tenth game, a win every twenty-fifth.
+// answer, a time-out every tenth game, a win every fiftieth.
 Plan SoakPlan(int game);
 
 class Player {

@@ -212,7 +212,8 @@ protected:
 };
 
 const QRect kPlayerRect(20, 30, 209, 169);
-const QColor kBackColour(0, 0, 200);
+const Color kBackColour{0, 0, 200, 255};
+const QRgb kBackRgb = qRgb(kBackColour.red, kBackColour.green, kBackColour.blue);
 
 class MoviePlayerTest : public ::testing::Test {
 protected:
@@ -238,7 +239,7 @@ protected:
         delete window_.data();
         window_ = new MediaTestWindow;
         window_->ApplySettings({Set::Int("Width", 300), Set::Int("Height", 240),
-                                Set::Colour("BackColor", {0, 0, 200, 255}), Set::Bool("Visible", true)});
+                                Set::Colour("BackColor", kBackColour), Set::Bool("Visible", true)});
         window_->Construct();
         player_ = window_->MakeControl<MoviePlayer>("MoviePlayer1");
         Settings settings = {Set::Int("Left", kPlayerRect.left()), Set::Int("Top", kPlayerRect.top()),
@@ -272,18 +273,18 @@ protected:
     // window beneath.
     bool WaitForFrames()
     {
-        return QTest::qWaitFor([&] { return ShareNotOfColour(PlayerArea(), kBackColour) > 0.5; }, kEventTimeoutMs);
+        return QTest::qWaitFor([&] { return ShareNotOfBackColour(PlayerArea()) > 0.5; }, kEventTimeoutMs);
     }
 
     // The player's part of the window as it is shown.
     QImage PlayerArea() const { return window_->Content()->grab(kPlayerRect).toImage(); }
 
-    static double ShareNotOfColour(const QImage& image, QColor colour)
+    static double ShareNotOfBackColour(const QImage& image)
     {
         qint64 other = 0;
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x)
-                other += image.pixelColor(x, y).rgb() != colour.rgb();
+                other += image.pixel(x, y) != kBackRgb;
         }
         return double(other) / (image.width() * image.height());
     }
@@ -320,6 +321,21 @@ TEST_F(MoviePlayerTest, AutoPlayStartsOnAssignment)
     EXPECT_TRUE(stops_.empty());
     ASSERT_TRUE(WaitForStops(1));
     EXPECT_EQ(stops_.front(), movie);
+}
+
+// The screens assign and then call Play with AutoPlay on: a movie that
+// cannot play must still end only once, or a lost game would be judged twice.
+TEST_F(MoviePlayerTest, AutoPlayThenPlayOnAMovieThatCannotPlayEndsOnce)
+{
+    OpenWindow({Set::Bool("AutoPlay", true)});
+    const std::vector<Ref<Movie>> cases = {nullptr, New<Movie>(files_.Write("notes.mp4", "only text\n"))};
+    for (const Ref<Movie>& movie : cases) {
+        stops_.clear();
+        StartPlaying(movie);
+        ASSERT_TRUE(WaitForStops(1));
+        QTest::qWait(kSettleMs);
+        EXPECT_EQ(stops_.size(), 1u) << Describe(stops_);
+    }
 }
 
 TEST_F(MoviePlayerTest, ReplacingAMovieRaisesStopOnlyForTheNewOne)
@@ -433,7 +449,7 @@ TEST_F(MoviePlayerTest, LoopingRestartsInsteadOfStopping)
 TEST_F(MoviePlayerTest, PaintsFramesInsideItsRectangleOnly)
 {
     // With no frame the window shows through.
-    EXPECT_EQ(ShareNotOfColour(PlayerArea(), kBackColour), 0.0);
+    EXPECT_EQ(ShareNotOfBackColour(PlayerArea()), 0.0);
 
     StartPlaying(OpenMovie(files_.Movie("long.mp4", 3)));
     EXPECT_TRUE(WaitForFrames());
@@ -442,9 +458,9 @@ TEST_F(MoviePlayerTest, PaintsFramesInsideItsRectangleOnly)
     QImage outside = whole.copy();
     for (int y = kPlayerRect.top(); y <= kPlayerRect.bottom(); ++y) {
         for (int x = kPlayerRect.left(); x <= kPlayerRect.right(); ++x)
-            outside.setPixelColor(x, y, kBackColour);
+            outside.setPixel(x, y, kBackRgb);
     }
-    EXPECT_EQ(ShareNotOfColour(outside, kBackColour), 0.0);
+    EXPECT_EQ(ShareNotOfBackColour(outside), 0.0);
 }
 
 TEST_F(MoviePlayerTest, ErrorInStopHandlerIsReportedAndPlayGoesOn)
