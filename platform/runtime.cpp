@@ -55,12 +55,27 @@ void DefaultReport(const QString& message)
     box->show();
 }
 
+// GStreamer's automatic audio output tries every sink it knows. Two of them
+// reach a JACK sound server through its client library, which can block
+// the process for good on a lock file that another process left behind.
+// The game never needs JACK: on a desktop the audio server or ALSA plays
+// its sounds, and with neither it plays on silently.
+void KeepAudioAwayFromJack()
+{
+    QByteArray ranks = qgetenv("GST_PLUGIN_FEATURE_RANK");
+    if (!ranks.isEmpty())
+        ranks += ',';
+    ranks += "jackaudiosink:NONE,openalsink:NONE";
+    qputenv("GST_PLUGIN_FEATURE_RANK", ranks);
+}
+
 } // namespace
 
 bool SetUp(int& argc, char** argv)
 {
     g_argc = argc;
     g_argv = argv;
+    KeepAudioAwayFromJack();
 #ifdef __GLIBC__
     // Every screen decodes its pictures and every movie frame is converted
     // for painting: blocks of a megabyte or so that come and go all game

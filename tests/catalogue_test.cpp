@@ -223,13 +223,7 @@ TEST_F(CatalogueTest, ItemsKeepTheirObjectsWhileWindowsComeAndGo)
 
 // -------------------------------------------------- in layouts of their own
 
-class CatalogueLayout : public ::testing::Test {
-protected:
-    // The layout places a copy of this program, found through the
-    // application object, so that object must come first.
-    bool appReady_ = (EnsureApp(), true);
-    ScenarioLayout layout_;
-};
+using CatalogueLayout = LayoutTest;
 
 // Scenario bodies: each runs only inside the layout its driver shapes.
 using CatalogueScenario = CatalogueTest;

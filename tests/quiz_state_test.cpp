@@ -150,13 +150,7 @@ TEST_F(QuizStateTest, EachPickerLeavesTheOtherListAndIndexAlone)
 
 // -------------------------------------------------- in layouts of their own
 
-class QuizStateLayout : public ::testing::Test {
-protected:
-    // The layout places a copy of this program, found through the
-    // application object, so that object must come first.
-    bool appReady_ = (EnsureApp(), true);
-    ScenarioLayout layout_;
-};
+using QuizStateLayout = LayoutTest;
 
 // Scenario bodies: each runs only inside the layout its driver shapes.
 using QuizStateScenario = QuizStateTest;

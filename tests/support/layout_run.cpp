@@ -1,5 +1,7 @@
 #include "layout_run.h"
 
+#include "qt_app.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -35,6 +37,9 @@ bool InScenario() { return qEnvironmentVariableIsSet("KEZ_SCENARIO"); }
 
 ScenarioLayout::ScenarioLayout() : dir_(ScenarioParent())
 {
+    // The layout places a copy of this program, found through the
+    // application object.
+    EnsureApp();
     QDir(dir_.path()).mkpath(QStringLiteral("bin"));
     const QString self = QCoreApplication::applicationFilePath();
     if (!LinkOrCopy(self, dir_.filePath(QStringLiteral("bin/kez_tests"))))

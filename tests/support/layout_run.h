@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 // Runs one test of this very test program in a process of its own, from a
 // copy of the program placed in a folder layout the test shapes:
 //
@@ -38,6 +40,12 @@ public:
 
 private:
     QTemporaryDir dir_;
+};
+
+// A test that shapes a layout of its own and runs a scenario in it.
+class LayoutTest : public ::testing::Test {
+protected:
+    ScenarioLayout layout_;
 };
 
 // The fixture media folder beside the test program.
