@@ -3,16 +3,17 @@
 // goal, met?) plus "note" rows; scripts/bench lays them out as a table.
 //
 //   kez_bench_run [--items start,level,click,memory] [--runs N]
-//                 [--first-runs K] [--suffix TEXT]
+//                 [--first-runs K] [--memory-runs M] [--suffix TEXT]
 //
 // Whole-process timings are taken here: the clock is read just before the
 // spawn, and the child reports the CLOCK_MONOTONIC moment of its first
-// paint, so the child's own teardown is not counted. Game and baseline are
-// run alternately, and which goes first alternates too.
+// paint, so the child's own teardown is not counted. Game and baselines
+// take turns, and which goes first rotates.
 //
 // Children inherit this process's environment (and CPU affinity, so
 // `taskset -c 0,1 kez_bench_run ...` gives 2-core figures); their stderr goes
-// to <build>/bench-logs/. QT_QPA_PLATFORM is offscreen unless already set.
+// to <build>/bench-logs/. QT_QPA_PLATFORM is offscreen unless already set,
+// and the audio sinks the game leaves out are left out for all (see main).
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -21,12 +22,15 @@
 #include <QString>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +68,10 @@ struct ChildResult {
     std::string out;
 };
 
+// No single program run takes longer than this; one that does is hung
+// (seen: a stale lock left in /dev/shm by an audio library) and is killed.
+constexpr int kChildTimeoutS = 300;
+
 // Spawns bin/<program> with args, stdout captured, stderr appended to its log.
 ChildResult Run(const std::string& program, const std::vector<std::string>& args = {})
 {
@@ -96,10 +104,24 @@ ChildResult Run(const std::string& program, const std::vector<std::string>& args
         std::fprintf(stderr, "kez_bench_run: cannot start %s: %s\n", path.c_str(), std::strerror(spawned));
         return result;
     }
+    const long long deadline = result.spawnedNs + kChildTimeoutS * 1'000'000'000LL;
     char buffer[4096];
-    ssize_t n;
-    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
+    for (;;) {
+        pollfd readable{pipeFds[0], POLLIN, 0};
+        const long long leftMs = (deadline - MonotonicNs()) / 1'000'000;
+        const int ready = leftMs > 0 ? poll(&readable, 1, static_cast<int>(leftMs)) : 0;
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0) {
+            std::fprintf(stderr, "kez_bench_run: %s took over %d s; killed\n", program.c_str(), kChildTimeoutS);
+            kill(pid, SIGKILL);
+            break;
+        }
+        const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
         result.out.append(buffer, static_cast<size_t>(n));
+    }
     close(pipeFds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -168,28 +190,33 @@ std::optional<double> PaintedAfterMs(const std::string& program)
 
 void MeasureStart(int runs)
 {
-    const std::string game = "kez-bench-start", bare = "kez-baseline-window";
-    Progress("cold start: " + std::to_string(runs) + " runs each, alternating");
+    // The game, the bare window, and the bare window made to load Qt
+    // Multimedia as the game must: the last tells how much of the gap is
+    // the libraries rather than the game's own start-up.
+    const std::vector<std::string> programs = {"kez-bench-start", "kez-baseline-window",
+                                               "kez-baseline-window-multimedia"};
+    Progress("cold start: " + std::to_string(runs) + " runs each, in turn");
     // One unmeasured run each: the first spawn also pages the programs and
     // the media in.
-    PaintedAfterMs(game);
-    PaintedAfterMs(bare);
-    std::vector<double> gameMs, bareMs;
+    for (const std::string& program : programs)
+        PaintedAfterMs(program);
+    std::vector<std::vector<double>> ms(programs.size());
     int failures = 0;
     for (int i = 0; i < runs; ++i) {
-        const bool gameFirst = i % 2 == 0;
-        for (int k = 0; k < 2; ++k) {
-            const bool isGame = (k == 0) == gameFirst;
-            const auto ms = PaintedAfterMs(isGame ? game : bare);
-            if (!ms)
-                ++failures;
+        // Which one goes first rotates, so none always follows the same one.
+        for (size_t k = 0; k < programs.size(); ++k) {
+            const size_t p = (k + static_cast<size_t>(i)) % programs.size();
+            if (const auto painted = PaintedAfterMs(programs[p]))
+                ms[p].push_back(*painted);
             else
-                (isGame ? gameMs : bareMs).push_back(*ms);
+                ++failures;
         }
     }
-    const double g = Median(gameMs), b = Median(bareMs), ratio = g / b;
+    const double g = Median(ms[0]), b = Median(ms[1]), withLibraries = Median(ms[2]), ratio = g / b;
     Row("(a) cold start to start screen painted", Ms(g), Ms(b), "<= 1.3x baseline",
         std::isnan(ratio) ? "failed" : Fmt(ratio <= kStartRatioGoal ? "yes (%.2fx)" : "NO (%.2fx)", ratio));
+    Note("cold start of the bare window made to load Qt Multimedia as the game does: " + Ms(withLibraries)
+         + Fmt(" (%.2fx the bare window)", withLibraries / b));
     if (failures)
         Note(std::to_string(failures) + " start runs failed (see bench-logs/)");
 }
@@ -314,14 +341,22 @@ void MeasureLevelsAndClicks(bool levels, bool clicks, int firstRuns)
         const double first = Median(firstClick);
         Row("(c) first answer click (53 clips + player)", Ms(first), "-", "ideally < 16.7 ms",
             std::isnan(first) ? "failed" : first < kFrameMs ? "yes" : "NO");
+        // The bare back end doing the same: a clip given to a player that is
+        // playing the countdown.
+        Progress("bare Qt: a clip replacing the countdown, 30 times");
+        const auto bare = KeyValues(Run("kez-baseline-movie", {"--switch", "30"}).out);
+        std::string baseline = "failed";
+        if (bare.count("switch_median_us") && bare.count("switch_p90_us") && bare.count("switch_max_us"))
+            baseline = Spread(bare.at("switch_median_us") / 1e3, bare.at("switch_p90_us") / 1e3,
+                              bare.at("switch_max_us") / 1e3);
         const auto it = warm.find("BM_AnswerClick");
         if (it == warm.end() || !it->second.error.empty()) {
             if (it != warm.end())
                 errors.insert(it->first + ": " + it->second.error);
-            Row("(c) later answer click", "failed", "-", "<= 16.7 ms", "failed");
+            Row("(c) later answer click", "failed", baseline, "<= 16.7 ms", "failed");
         } else {
             const BenchEntry& e = it->second;
-            Row("(c) later answer click", Spread(e.medianMs, e.p90Ms, e.maxMs), "-", "<= 16.7 ms",
+            Row("(c) later answer click", Spread(e.medianMs, e.p90Ms, e.maxMs), baseline, "<= 16.7 ms",
                 Verdict(e.medianMs, e.p90Ms));
         }
     }
@@ -372,7 +407,7 @@ std::string DirName(const std::string& path)
 int main(int argc, char** argv)
 {
     std::set<std::string> items = {"start", "level", "click", "memory"};
-    int runs = 15, firstRuns = 5, memoryRuns = 3;
+    int runs = 30, firstRuns = 5, memoryRuns = 3;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -404,6 +439,12 @@ int main(int argc, char** argv)
     mkdir(g_logDir.c_str(), 0755);
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The game leaves the JACK and OpenAL sinks out of GStreamer's automatic
+    // audio output (Runtime::SetUp); the bare baselines get the same here,
+    // so both sides open the same sinks, and neither can hang on the lock
+    // JACK's client library may leave behind.
+    if (!std::getenv("GST_PLUGIN_FEATURE_RANK"))
+        setenv("GST_PLUGIN_FEATURE_RANK", "jackaudiosink:NONE,openalsink:NONE", 1);
 
     if (items.count("start"))
         MeasureStart(runs);

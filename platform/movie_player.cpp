@@ -109,6 +109,11 @@ void MoviePlayerView::OnStatusChanged(QMediaPlayer::MediaStatus status)
 {
     if (status == QMediaPlayer::InvalidMedia) {
         OnFailure();
+    } else if ((status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia) && !player_->hasVideo()
+               && !player_->hasAudio()) {
+        // An MP4 cut short loads with no stream the back end can decode and
+        // then neither plays nor fails: nothing to play counts as failed.
+        OnFailure();
     } else if (status == QMediaPlayer::EndOfMedia && playing_) {
         if (looping_) {
             player_->setPosition(0);

@@ -81,7 +81,7 @@ bool SetUp(int& argc, char** argv)
     // for painting: blocks of a megabyte or so that come and go all game
     // long. glibc's adaptive threshold soon moves such blocks into the heap,
     // which they fragment, so memory a closed screen gave back stays held
-    // (about 30 MiB over the ten levels). A fixed threshold keeps them
+    // (30 to 40 MiB by the tenth level). A fixed threshold keeps them
     // mapped: freeing one returns it.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif

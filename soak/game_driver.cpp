@@ -7,10 +7,13 @@
 #include "platform/random.h"
 #include "shell/w_start.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 namespace GameDriver {
 namespace {
@@ -39,18 +42,43 @@ const char* EndingName(Ending ending)
 
 } // namespace
 
-bool WaitFor(const std::function<bool()>& done, int timeoutMs) { return QTest::qWaitFor(done, timeoutMs); }
+bool WaitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    // Events are handled as they come, never after a sleep: the media back
+    // end moves a movie on through many small steps on this thread, and
+    // sleeps in between would hold every one of them up. The short timer
+    // only wakes the wait to look at done() again.
+    QTimer wake;
+    wake.start(5);
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        // What the game's own loop would have deleted by now (closed
+        // windows, finished sound players) goes as it would there.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (done())
+            return true;
+        if (clock.elapsed() >= timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+}
+
+void Pause(int ms)
+{
+    WaitFor([] { return false; }, ms);
+}
 
 kez::W_Start* OpenStartScreen()
 {
-    return static_cast<kez::W_Start*>(Window::FindOpen(QString::fromLatin1(kez::W_Start::kClassName)));
+    return Cast<kez::W_Start>(Window::FindOpen(QString::fromLatin1(kez::W_Start::kClassName)));
 }
 
 LevelScreen* OpenLevel(int level)
 {
     if (level < 1 || level > AnswerKeys::kLevelCount)
         return nullptr;
-    return static_cast<LevelScreen*>(Window::FindOpen(QString::fromLatin1(LevelRecordOf(level).className)));
+    return Cast<LevelScreen>(Window::FindOpen(QString::fromLatin1(LevelRecordOf(level).className)));
 }
 
 void Click(PushButton* button) { QTest::mouseClick(Require(button, "button to click")->Widget(), Qt::LeftButton); }
@@ -149,8 +177,13 @@ bool Player::BackToStart(Window* leaving, const QString& how)
             const kez::W_Start* start = OpenStartScreen();
             // The closed screen is discarded too, so nothing piles up.
             return start && start->isVisible() && old.isNull();
-        }))
+        })) {
+        const kez::W_Start* start = OpenStartScreen();
+        failure_ += QStringLiteral(" (start screen %1, the screen left %2)")
+                        .arg(QLatin1String(!start ? "not open" : start->isVisible() ? "showing" : "hidden"),
+                             QLatin1String(old.isNull() ? "discarded" : old->IsOpen() ? "still open" : "closed"));
         return false;
+    }
     if (Window::OpenCount() != 1)
         return Fail(QStringLiteral("%1 windows open on the start screen").arg(Window::OpenCount()));
     return true;
@@ -191,7 +224,7 @@ bool Player::Play(const Plan& plan)
             // The player thinks a little while the countdown plays; now and
             // then one clicks before the countdown has even loaded.
             const std::uint32_t mood = Mix(s + static_cast<std::uint32_t>(level));
-            QTest::qWait(mood % 8 == 0 ? static_cast<int>(mood >> 3) % 30 : 150 + static_cast<int>(mood >> 3) % 250);
+            Pause(mood % 8 == 0 ? static_cast<int>(mood >> 3) % 30 : 150 + static_cast<int>(mood >> 3) % 250);
             if (!guard)
                 return Fail(QStringLiteral("level %1 went away before its answer").arg(level));
             const bool right = !(last && plan.ending == Ending::WrongAnswer);
@@ -203,7 +236,12 @@ bool Player::Play(const Plan& plan)
                 return Fail(QStringLiteral("level %1's countdown ran out before the player's click").arg(level));
             Random::ScriptNextDraws(AnswerDraws(level, right, correctClip, wrongClip,
                                                 level < AnswerKeys::kLevelCount ? question(level + 1) : 0));
+            // The click itself can take a while: the player swaps movies inside it.
+            QElapsedTimer clickClock;
+            clickClock.start();
             Click(target);
+            if (trace)
+                trace(QStringLiteral("the answer click on level %1 took %2 ms").arg(level).arg(clickClock.elapsed()));
             if (!right) {
                 lossPicture = &PolicemanGuy;
             } else if (level == AnswerKeys::kLevelCount) {

@@ -22,6 +22,8 @@ namespace GameDriver {
 
 // Runs the event loop until done() holds; false when timeoutMs passed first.
 bool WaitFor(const std::function<bool()>& done, int timeoutMs);
+// Runs the event loop for ms milliseconds.
+void Pause(int ms);
 
 // The open start screen or level screen (1..10), or nothing.
 kez::W_Start* OpenStartScreen();

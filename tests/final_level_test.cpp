@@ -113,9 +113,7 @@ TEST_F(FinalLevelTest, WrongAnswerPlaysTheDrawnWrongClipAndEndsTheGame)
 
     ASSERT_TRUE(WaitFor([&] { return !stops.empty(); }));
     EXPECT_EQ(stops[0].ended, w21());
-    EXPECT_TRUE(stops[0].buttonsShown);
-    EXPECT_FALSE(stops[0].timerOn);
-    EXPECT_EQ(screen->ImageWell1()->Image(), PolicemanGuy());
+    EXPECT_TRUE(ShowsLoss(screen, PolicemanGuy()));
     EXPECT_EQ(sadmusic()->PlayCount(), sadBefore + 1);
     EXPECT_EQ(OpenGameWindows(), QStringList{LevelClassName(10)});
 }
@@ -131,11 +129,8 @@ TEST_F(FinalLevelTest, TimeOutEndsTheGameEvenAfterARightAnswer)
 
     ASSERT_TRUE(WaitFor([&] { return !stops.empty(); }));
     EXPECT_EQ(stops[0].ended, TwentySecondTimer());
-    EXPECT_TRUE(stops[0].buttonsShown);
-    EXPECT_FALSE(stops[0].timerOn);
-    EXPECT_EQ(screen->ImageWell1()->Image(), outoftime());
+    EXPECT_TRUE(ShowsLoss(screen, outoftime()));
     EXPECT_EQ(sadmusic()->PlayCount(), sadBefore + 1);
-    EXPECT_EQ(StateOf(screen).areasShown, 0);
     EXPECT_EQ(OpenGameWindows(), QStringList{LevelClassName(10)});
     ExpectCorrectPickerUntouched();
 }

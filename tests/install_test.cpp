@@ -100,10 +100,10 @@ TEST_F(InstallTest, PutsTheProgramEveryMediaFileAndTheDesktopFilesInPlace)
     EXPECT_EQ(EntriesOf(prefix + "/bin"), QStringList({"kez-zelnir"}));
     EXPECT_TRUE(QFileInfo(prefix + "/bin/kez-zelnir").isExecutable());
 
-    // Exactly the generated media, byte for byte in size, without the
-    // generator's bookkeeping.
+    // Exactly the generated media, each of its size, without the
+    // generator's bookkeeping (its hidden files).
     QMap<QString, qint64> expected = FilesBelow(FixturePaths::RealResources());
-    expected.remove(QStringLiteral(".mediagen-manifest"));
+    expected.removeIf([](const auto& file) { return file.key().section(QLatin1Char('/'), -1).startsWith('.'); });
     ASSERT_GT(expected.size(), 400) << "the build's media folder looks incomplete";
     const QMap<QString, qint64> installed = FilesBelow(prefix + "/Resources");
     EXPECT_EQ(installed, expected);
@@ -139,13 +139,17 @@ TEST_F(InstallTest, PutsTheProgramEveryMediaFileAndTheDesktopFilesInPlace)
 }
 
 // The installed game starts and stays up on its start screen, reading its
-// media from the folder it was moved to.
-TEST_F(InstallTest, InstalledGameStartsFromAMovedFolder)
+// media from the folder it was moved to, also when started through a link
+// in a folder on PATH (what the desktop entry's Exec relies on).
+TEST_F(InstallTest, InstalledGameStartsFromAMovedFolderThroughALink)
 {
     const QString installed = Install(QStringLiteral("installed"));
     ASSERT_FALSE(installed.isEmpty());
     const QString moved = scratch_.filePath(QStringLiteral("moved elsewhere"));
     ASSERT_TRUE(QDir().rename(installed, moved));
+    const QString link = scratch_.filePath(QStringLiteral("on-path/kez-zelnir"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(link).path()));
+    ASSERT_TRUE(QFile::link(moved + "/bin/kez-zelnir", link));
 
     // Watches which pictures the game opens: the start screen's backdrop
     // must come from the moved folder.
@@ -158,7 +162,7 @@ TEST_F(InstallTest, InstalledGameStartsFromAMovedFolder)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     game.setProcessEnvironment(env);
     game.setWorkingDirectory(scratch_.path());  // not beside the media
-    game.start(moved + "/bin/kez-zelnir", {});
+    game.start(link, {});
     ASSERT_TRUE(game.waitForStarted(10000)) << game.errorString().toStdString();
     const bool ended = game.waitForFinished(2000);
     const QProcess::ProcessState state = game.state();

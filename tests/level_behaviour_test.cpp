@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QTest>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -92,7 +93,7 @@ TEST_F(LevelOpenTest, ShowsTheDrawnQuestionAndStoresItsAnswer)
         EXPECT_FALSE(state.playAgainShown);
         EXPECT_FALSE(state.quitShown);
         EXPECT_EQ(state.areasShown, screen->AnswerAreaCount());
-        screen->Close();
+        CloseScreen(screen);
     }
 }
 
@@ -109,7 +110,7 @@ TEST_F(LevelOpenTest, EveryQuestionOfEveryLevelCanBeDrawn)
             ASSERT_TRUE(screen);
             EXPECT_EQ(screen->ImageWell1()->Image(), pictures.back()());
             EXPECT_EQ(AnswerGlobal(level), AnswerKeys::ForLevel(level).back());
-            screen->Close();
+            CloseScreen(screen);
         }
     }
 }
@@ -156,7 +157,7 @@ TEST_F(LevelAnswerTest, RightAnswerPlaysTheDrawnCorrectClipThenMovesOn)
             << "the next level is on screen before this one closes";
         EXPECT_EQ(watch.FewestOpen(), 1);
         EXPECT_EQ(watch.MostOpen(), 2);
-        Window::DiscardAll();
+        CloseScreen(Window::FindOpen(NextScreenClassName(level)));
     }
 }
 
@@ -192,7 +193,7 @@ TEST_F(LevelAnswerTest, WrongAnswerPlaysTheDrawnWrongClipThenTheGameIsLost)
         SCOPED_TRACE(Trace(level));
         const std::int64_t index = 0;
         const int right = AnswerKeys::ForLevel(level)[index];
-        LevelScreen* screen = OpenLevelWith(level, {index, 2, 11});
+        QPointer<LevelScreen> screen = OpenLevelWith(level, {index, 2, 11});
         ASSERT_TRUE(screen);
         std::vector<StopSeen> stops;
         RecordStops(screen, stops);
@@ -208,22 +209,17 @@ TEST_F(LevelAnswerTest, WrongAnswerPlaysTheDrawnWrongClipThenTheGameIsLost)
         ASSERT_TRUE(WaitFor([&] { return !stops.empty(); }));
         EXPECT_EQ(stops[0].ended, w12());
         EXPECT_TRUE(stops[0].buttonsShown);
-        EXPECT_EQ(screen->ImageWell1()->Image(), PolicemanGuy());
-        EXPECT_EQ(sadmusic()->PlayCount(), sadBefore + 1);
+        EXPECT_TRUE(ShowsLoss(screen, PolicemanGuy()));
 
         // Nothing more comes: no time-out from the replaced countdown, no
-        // move to another screen.
+        // second sad tune, no move to another screen.
         QTest::qWait(kSettleMs);
+        ASSERT_TRUE(screen) << "the level closed after a wrong answer";
         EXPECT_EQ(stops.size(), 1u);
-        EXPECT_EQ(screen->ImageWell1()->Image(), PolicemanGuy());
+        EXPECT_TRUE(ShowsLoss(screen, PolicemanGuy()));
         EXPECT_EQ(sadmusic()->PlayCount(), sadBefore + 1);
-        const ScreenState state = StateOf(screen);
-        EXPECT_TRUE(state.playAgainShown);
-        EXPECT_TRUE(state.quitShown);
-        EXPECT_EQ(state.areasShown, 0);
-        EXPECT_FALSE(state.timerOn);
         EXPECT_EQ(OpenGameWindows(), QStringList{LevelClassName(level)});
-        screen->Close();
+        CloseScreen(screen);
     }
 }
 
@@ -261,16 +257,11 @@ TEST_F(LevelAnswerTest, CountdownRunningOutLosesTheGame)
 
         ASSERT_TRUE(WaitFor([&] { return !stops.empty(); }));
         EXPECT_EQ(stops[0].ended, TwentySecondTimer());
-        EXPECT_FALSE(stops[0].timerOn);
-        EXPECT_EQ(screen->ImageWell1()->Image(), outoftime());
+        EXPECT_TRUE(ShowsLoss(screen, outoftime()));
         EXPECT_EQ(sadmusic()->PlayCount(), sadBefore + 1);
-        const ScreenState state = StateOf(screen);
-        EXPECT_TRUE(state.playAgainShown);
-        EXPECT_TRUE(state.quitShown);
-        EXPECT_EQ(state.areasShown, 0);
         EXPECT_TRUE(Module1::TheAnswer1) << "the time-out leaves the last answer alone";
         EXPECT_EQ(OpenGameWindows(), QStringList{LevelClassName(level)});
-        screen->Close();
+        CloseScreen(screen);
     }
 }
 
@@ -281,12 +272,11 @@ TEST_F(LevelAnswerTest, TimeOutOnTheLevelAfterARightAnswer)
     ASSERT_TRUE(first);
     Click(first->Canvas1());
     ASSERT_TRUE(WaitFor([] { return Window::FindOpen(LevelClassName(2)) != nullptr; }));
-    auto* second = static_cast<LevelScreen*>(Window::FindOpen(LevelClassName(2)));
+    QPointer<LevelScreen> second = static_cast<LevelScreen*>(Window::FindOpen(LevelClassName(2)));
     EXPECT_TRUE(Module1::TheAnswer1);
 
-    ASSERT_TRUE(WaitFor([&] { return second->QuitButton()->Visible(); }));
-    EXPECT_EQ(second->ImageWell1()->Image(), outoftime());
-    EXPECT_TRUE(second->PlayAgainButton()->Visible());
+    ASSERT_TRUE(WaitUntilLost(second));
+    EXPECT_TRUE(ShowsLoss(second, outoftime()));
     EXPECT_EQ(OpenGameWindows(), QStringList{LevelClassName(2)});
 }
 
@@ -318,7 +308,7 @@ TEST_F(LevelInputTest, PointerHighlightsOnlyTheAreaItIsOver)
         // Off the areas, onto the picture around them.
         HoverAt(screen, screen->ImageWell1()->Bounds().topLeft() + QPoint(20, 20));
         EXPECT_EQ(highlighted(), std::vector<int>{});
-        screen->Close();
+        CloseScreen(screen);
     }
 }
 
@@ -347,13 +337,11 @@ TEST_F(LevelInputTest, TheHiddenFieldSwallowsEveryKey)
 LevelScreen* LoseLevel(int level)
 {
     Random::ScriptNextDraws({0});
-    LevelScreen* screen = OpenLevel(level);
+    QPointer<LevelScreen> screen = OpenLevel(level);
     if (!screen)
         return nullptr;
     Click(screen->AnswerArea(WrongArea(AnswerKeys::ForLevel(level)[0])));
-    if (!WaitFor([&] { return screen->QuitButton()->Visible(); }))
-        return nullptr;
-    return screen;
+    return WaitUntilLost(screen) ? screen.data() : nullptr;
 }
 
 class LevelExitTest : public LevelTest {};
@@ -372,7 +360,7 @@ TEST_F(LevelExitTest, PlayAgainShowsANewStartScreenThenClosesTheLevel)
         ASSERT_EQ(watch.Closings().size(), 1u);
         EXPECT_EQ(watch.Closings()[0].othersShown, QStringList{StartScreenClassName()});
         EXPECT_EQ(watch.FewestOpen(), 1);
-        W_Start()->Close();
+        CloseScreen(W_Start());
     }
 }
 
@@ -393,6 +381,8 @@ struct CloseCase {
     int level;
     Moment moment;
 };
+
+void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.name; }
 
 class LevelCloseBoxTest : public LevelTest, public ::testing::WithParamInterface<CloseCase> {};
 
@@ -416,7 +406,7 @@ TEST_P(LevelCloseBoxTest, ClosingTheOnlyWindowQuits)
         break;
     case Moment::Lost:
         Click(screen->AnswerArea(WrongArea(right)));
-        ASSERT_TRUE(WaitFor([&] { return screen->QuitButton()->Visible(); }));
+        ASSERT_TRUE(WaitUntilLost(screen));
         break;
     }
     const int sadBefore = sadmusic()->PlayCount();

@@ -83,10 +83,26 @@ void ExpectControls(const LevelScreen* screen, const std::vector<Row>& rows)
 }
 
 const QRect kImageWell(632, 78, 613, 466);
-const QRect kBanner(20, 8, 1225, 66);
-const QRect kPlayAgain(500, 24, 120, 47);
-const QRect kTelevision(20, 83, 600, 464);
 const QRect kPlayer(52, 130, 418, 338);
+
+// The controls between the question picture and the player, the same on
+// levels 1-3 but for the key-swallowing field's height.
+std::vector<Row> PictureToTelevision(int fieldTop)
+{
+    return {
+        {"ImageWell1", "", kImageWell},
+        {"Canvas1", "ImageWell1", {643, 348, 295, 93}},
+        {"Canvas2", "ImageWell1", {940, 348, 295, 93}},
+        {"Canvas3", "ImageWell1", {643, 447, 295, 93}},
+        {"Canvas4", "ImageWell1", {940, 447, 295, 93}},
+        {"Canvas5", "", {20, 8, 1225, 66}},
+        {"PlayAgainButton", "Canvas5", {500, 24, 120, 47}},
+        {"QuitButton", "Canvas5", {632, 24, 120, 47}},
+        {"TextField1", "", {0, fieldTop, 80, 22}},
+        {"Timer1", "", {}},
+        {"Canvas6", "", {20, 83, 600, 464}},
+    };
+}
 
 class LevelLayoutTest : public LevelTest {};
 
@@ -94,20 +110,9 @@ TEST_F(LevelLayoutTest, LevelOneHasItsPlayerLastInsideTheTelevision)
 {
     const LevelScreen* screen = OpenLevel(1);
     ASSERT_TRUE(screen);
-    ExpectControls(screen, {
-        {"ImageWell1", "", kImageWell},
-        {"Canvas1", "ImageWell1", {643, 348, 295, 93}},
-        {"Canvas2", "ImageWell1", {940, 348, 295, 93}},
-        {"Canvas3", "ImageWell1", {643, 447, 295, 93}},
-        {"Canvas4", "ImageWell1", {940, 447, 295, 93}},
-        {"Canvas5", "", kBanner},
-        {"PlayAgainButton", "Canvas5", kPlayAgain},
-        {"QuitButton", "Canvas5", {632, 24, 120, 47}},
-        {"TextField1", "", {0, -52, 80, 22}},
-        {"Timer1", "", {}},
-        {"Canvas6", "", kTelevision},
-        {"MoviePlayer1", "Canvas6", kPlayer},
-    });
+    std::vector<Row> rows = PictureToTelevision(-52);
+    rows.push_back({"MoviePlayer1", "Canvas6", kPlayer});
+    ExpectControls(screen, rows);
     // Only level 1 names the window as the field's container.
     EXPECT_EQ(TextSetting(*screen->TextField1(), "InitialParent"), "");
     EXPECT_EQ(TextSetting(*screen->MoviePlayer1(), "InitialParent"), "Canvas6");
@@ -120,26 +125,16 @@ TEST_F(LevelLayoutTest, LevelsTwoAndThreeMakeThePlayerFirstOnTheWindow)
         LevelScreen* screen = OpenLevel(level);
         ASSERT_TRUE(screen);
         EXPECT_EQ(screen->Canvas5()->Backdrop(), level == 2 ? kez_novice() : kez_amateur());
-        ExpectControls(screen, {
-            {"MoviePlayer1", "", kPlayer},
-            {"ImageWell1", "", kImageWell},
-            {"Canvas1", "ImageWell1", {643, 348, 295, 93}},
-            {"Canvas2", "ImageWell1", {940, 348, 295, 93}},
-            {"Canvas3", "ImageWell1", {643, 447, 295, 93}},
-            {"Canvas4", "ImageWell1", {940, 447, 295, 93}},
-            {"Canvas5", "", kBanner},
-            {"PlayAgainButton", "Canvas5", kPlayAgain},
-            {"QuitButton", "Canvas5", {632, 24, 120, 47}},
-            {"TextField1", "", {0, -49, 80, 22}},
-            {"Timer1", "", {}},
-            {"Canvas6", "", kTelevision},
-        });
+        std::vector<Row> rows = PictureToTelevision(-49);
+        rows.insert(rows.begin(), {"MoviePlayer1", "", kPlayer});
+        ExpectControls(screen, rows);
         EXPECT_EQ(TextSetting(*screen->TextField1(), "InitialParent"), std::nullopt);
         EXPECT_EQ(TextSetting(*screen->MoviePlayer1(), "InitialParent"), "");
     }
 }
 
-// What sets the levels apart, straight from the game's design.
+// What sets the levels apart, written out here rather than read from the
+// level records, so a slip in a record shows.
 struct LevelLook {
     int level;
     PictureAccessor badge;
@@ -206,7 +201,7 @@ TEST_F(LevelLayoutTest, EveryLevelHasItsOwnBadgeFieldQuitButtonPlayerAndAreas)
             EXPECT_EQ(area->Parent(), screen->ImageWell1());
             EXPECT_EQ(area->Backdrop(), nullptr) << "no highlight before the pointer comes";
         }
-        screen->Close();
+        CloseScreen(screen);
     }
 }
 
@@ -247,7 +242,7 @@ TEST_F(LevelLayoutTest, EveryLevelStartsWithBothButtonsHiddenAndDefault)
         EXPECT_EQ(IntSetting(*screen, "Height"), 564);
         EXPECT_EQ(screen->MenuBar(), MainMenuBar()) << "every screen shows the one shared menu bar";
         EXPECT_TRUE(screen->isVisible());
-        screen->Close();
+        CloseScreen(screen);
     }
 }
 

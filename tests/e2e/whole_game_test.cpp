@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QPointer>
 
 #include <memory>
 #include <string>
@@ -44,8 +45,11 @@ class GameRuntime : public ::testing::Environment {
 public:
     void TearDown() override
     {
-        if (Runtime::IsSetUp())
-            Runtime::Finish();
+        if (!Runtime::IsSetUp())
+            return;
+        // What the event loop takes away when it ends: screens closed last.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Runtime::Finish();
     }
 };
 [[maybe_unused]] const auto* const kGameRuntime = ::testing::AddGlobalTestEnvironment(new GameRuntime);
@@ -166,14 +170,13 @@ TEST_F(WholeGameTest, LosingOnAMiddleLevelThenPlayingAgain)
         AnswerRight(level);
     }
 
-    LevelScreen* lost = Level(kLostLevel);
+    QPointer<LevelScreen> lost = Level(kLostLevel);
     ASSERT_TRUE(lost);
     const int wrong = AnswerGlobal(kLostLevel) == 1 ? 2 : 1;
     Click(lost->AnswerArea(wrong));
     EXPECT_EQ(lost->MoviePlayer1()->Movie(), (*Module1::WrongVideo)[Module1::num1a]);
-    ASSERT_TRUE(WaitFor([&] { return lost->QuitButton()->Visible(); }, kMoveTimeoutMs));
-    EXPECT_TRUE(lost->PlayAgainButton()->Visible());
-    EXPECT_EQ(lost->ImageWell1()->Image(), PolicemanGuy());
+    ASSERT_TRUE(WaitUntilLost(lost, kMoveTimeoutMs));
+    EXPECT_TRUE(ShowsLoss(lost, PolicemanGuy()));
     EXPECT_EQ(sadmusic()->PlayCount(), 1);
     EXPECT_TRUE(TheOnlyWindowIs(LevelClassName(kLostLevel)));
 

@@ -18,6 +18,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <string>
 
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
 {
@@ -68,6 +69,14 @@ QStringList OpenGameWindows()
             open << name;
     }
     return open;
+}
+
+void CloseScreen(Window* screen)
+{
+    QPointer<Window> closing = screen;
+    screen->Close();
+    if (!WaitFor([&] { return closing.isNull(); }))
+        ADD_FAILURE() << "a closed screen was never taken away";
 }
 
 namespace {
@@ -215,6 +224,34 @@ ScreenState StateOf(const LevelScreen* screen)
     return state;
 }
 
+bool WaitUntilLost(const QPointer<LevelScreen>& screen, int timeoutMs)
+{
+    WaitFor([&] { return !screen || (screen->PlayAgainButton()->Visible() && screen->QuitButton()->Visible()); },
+            timeoutMs);
+    return screen && screen->PlayAgainButton()->Visible() && screen->QuitButton()->Visible();
+}
+
+::testing::AssertionResult ShowsLoss(const LevelScreen* screen, const Ref<Picture>& picture)
+{
+    const ScreenState state = StateOf(screen);
+    std::string wrong;
+    if (!picture)
+        wrong += " no picture to compare with;";
+    if (screen->ImageWell1()->Image() != picture)
+        wrong += " another picture shown;";
+    if (!state.playAgainShown)
+        wrong += " PLAY AGAIN hidden;";
+    if (!state.quitShown)
+        wrong += " QUIT hidden;";
+    if (state.areasShown > 0)
+        wrong += " answer areas still shown;";
+    if (state.timerOn)
+        wrong += " a move to another screen pending;";
+    if (!wrong.empty())
+        return ::testing::AssertionFailure() << "not a lost game:" << wrong;
+    return ::testing::AssertionSuccess();
+}
+
 void LevelTest::SetUp()
 {
     EnsureApp();
@@ -227,6 +264,9 @@ void LevelTest::TearDown()
 {
     Random::ScriptNextDraws({});
     Window::DiscardAll();
+    // Screens closed but not yet taken away go now, as when the game's event
+    // loop ends: no movie may still be loading when the process exits.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Runtime::SetErrorReporter({});
     if (!errorsExpected_) {
         for (const QString& error : errors_)

@@ -4,12 +4,14 @@
 #include "platform/list.h"
 #include "platform/movie.h"
 #include "platform/object.h"
+#include "platform/picture.h"
 
 #include <gtest/gtest.h>
 
 #include <QEvent>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +42,11 @@ QString StartScreenClassName();
 
 // The open game windows (start screen and levels), by class name.
 QStringList OpenGameWindows();
+
+// Closes a screen and lets the event loop take it away, players and all, as
+// the game's loop does; a test that opened many screens leaves no movie
+// pipelines running behind.
+void CloseScreen(Window* screen);
 
 // A left click in the middle of a control, or at a point of its window's
 // content area.
@@ -104,6 +111,14 @@ struct ScreenState {
     bool timerOn = false;
 };
 ScreenState StateOf(const LevelScreen* screen);
+
+// Waits until the screen shows PLAY AGAIN and QUIT; false if it timed out
+// or the screen closed instead (moved on to another).
+bool WaitUntilLost(const QPointer<LevelScreen>& screen, int timeoutMs = kEventTimeoutMs);
+
+// A lost game as the player sees it: `picture` in the question's place,
+// PLAY AGAIN and QUIT shown, no answer area left and no move pending.
+::testing::AssertionResult ShowsLoss(const LevelScreen* screen, const Ref<Picture>& picture);
 
 // The base of the level tests: the application up, errors from handlers
 // reported into errors_ (as the game runs, with the error catcher on), no
