@@ -332,3 +332,26 @@ TEST(ShellProcess, WithoutADisplayTheGameSaysSoAndFails)
     EXPECT_EQ(err.count('\n'), 0) << "one clear line: " << err.toStdString();
     EXPECT_TRUE(err.contains("display")) << err.toStdString();
 }
+
+// A window that fails while its controls are made.
+class BrokenWindow : public Window {
+public:
+    static constexpr const char* kClassName = "BrokenWindow.BrokenWindow";
+    BrokenWindow() : Window(QString::fromLatin1(kClassName)) {}
+
+protected:
+    void Layout() override { ApplySettings(WindowFrameSettings()); }
+    void CreateControls() override
+    {
+        MakeControl<PushButton>("First");
+        throw NilObjectException("control creation failed");
+    }
+};
+
+TEST_F(ShellTest, AWindowThatFailsToBuildIsDiscardedAndTheErrorReachesTheCaller)
+{
+    EXPECT_THROW(ImplicitInstance<BrokenWindow>(), NilObjectException);
+    EXPECT_EQ(Window::FindOpen(BrokenWindow::kClassName), nullptr) << "no half-built window is handed out later";
+    EXPECT_EQ(Window::OpenCount(), 0);
+    EXPECT_THROW(ImplicitInstance<BrokenWindow>(), NilObjectException) << "the next call builds afresh";
+}
