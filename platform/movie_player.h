@@ -25,6 +25,9 @@ public:
     void SetMovie(Ref<::Movie> movie);
     void Play();
     bool IsPlaying() const;
+    // Frames shown of the movie held since it was assigned: a movie that
+    // really started has shown at least one.
+    int FramesShown() const;
 
     std::function<void(MoviePlayer*)> Stop;
 

@@ -4,7 +4,7 @@
 #include <QUrl>
 
 // A sound file. Play plays it once, without looping, and returns at once;
-// plays may overlap. Without an audio device it stays silent.
+// plays may overlap. Without a usable audio output the play is skipped.
 class Sound {
 public:
     explicit Sound(QString path) : path_(std::move(path)) {}
@@ -16,6 +16,10 @@ public:
     // How many times Play was called (what the game asked for, whether or
     // not a device made it heard).
     int PlayCount() const { return playCount_; }
+
+    // Plays still under way in this process, of all sounds: each play lets
+    // go of its decoder and output when it ends or fails.
+    static int LivePlays();
 
 private:
     QString path_;

@@ -1,0 +1,30 @@
+#include "media_faults.h"
+
+#include "runtime.h"
+
+#include <QDir>
+#include <QSet>
+
+namespace MediaFaults {
+namespace {
+
+QSet<QString>& Reported()
+{
+    static QSet<QString> reported;
+    return reported;
+}
+
+} // namespace
+
+void Report(const QString& path, const QString& problem)
+{
+    const QString file = QDir::cleanPath(path);
+    if (Reported().contains(file))
+        return;
+    Reported().insert(file);
+    Runtime::ReportUnhandled(QStringLiteral("%1: %2").arg(problem, QDir::toNativeSeparators(file)));
+}
+
+void ForgetReported() { Reported().clear(); }
+
+} // namespace MediaFaults

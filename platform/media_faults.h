@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The player's word on a media file the game could not use: missing,
+// unreadable, or one the decoders refuse. Each file is reported once per
+// run, through the runtime's report of unhandled errors (stderr, and a
+// message box that does not block the game where there is a display); the
+// game then goes on as it would with nothing to show or play.
+namespace MediaFaults {
+
+// `path` is the file as it was looked for (its folder included); `problem`
+// says what was wrong with it, in a few words.
+void Report(const QString& path, const QString& problem);
+
+// Forgets what was reported, so a test starts from a fresh run.
+void ForgetReported();
+
+} // namespace MediaFaults
