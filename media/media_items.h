@@ -1,7 +1,10 @@
 #pragma once
 
 // The game's inventory of media items, as lists. Every accessor, every
-// question list and every clip table is generated from these lists.
+// question list and every clip table of the game is generated from these
+// lists, and so is the media generator's list of files to make: an item
+// is named here once. Plain preprocessor lists, so the build-time tools
+// can read them without the game's libraries.
 
 // Question pictures: L, the level, then the question number in three digits.
 #define KEZ_QUESTIONS_30(X, P) \
@@ -22,11 +25,17 @@
     L(10, KEZ_QUESTIONS_30, L10)
 
 
-// The fifteen screen pictures.
-#define KEZ_SCREEN_PICTURES(X) \
-    X(FRONTNEW) X(TV600466) X(Selector) X(PolicemanGuy) X(outoftime) \
+// The five pictures of the screens' fixed artwork.
+#define KEZ_ARTWORK_PICTURES(X) X(FRONTNEW) X(TV600466) X(Selector) X(PolicemanGuy) X(outoftime)
+
+// The ten level badges, level 1 first; each is named "kez_" and the rank its
+// caption shows.
+#define KEZ_BADGE_PICTURES(X) \
     X(kez_starter) X(kez_novice) X(kez_amateur) X(kez_intermediate) X(kez_enthusiast) \
     X(kez_advanced) X(kez_expert) X(kez_master) X(kez_grandmaster) X(kez_zelnir)
+
+// The fifteen screen pictures.
+#define KEZ_SCREEN_PICTURES(X) KEZ_ARTWORK_PICTURES(X) KEZ_BADGE_PICTURES(X)
 
 // The sixteen correct-answer clips and thirty-seven wrong-answer clips, in
 // clip-number order.
@@ -39,8 +48,11 @@
     X(w21) X(w22) X(w23) X(w24) X(w25) X(w26) X(w27) X(w28) X(w29) X(w30) \
     X(w31) X(w32) X(w33) X(w34) X(w35) X(w36) X(w37)
 
+// The finish movie and the countdown.
+#define KEZ_SCREEN_MOVIES(X) X(finish) X(TwentySecondTimer)
+
 // Every movie: the clips, the finish movie and the countdown.
-#define KEZ_MOVIES(X) KEZ_CORRECT_CLIPS(X) KEZ_WRONG_CLIPS(X) X(finish) X(TwentySecondTimer)
+#define KEZ_MOVIES(X) KEZ_CORRECT_CLIPS(X) KEZ_WRONG_CLIPS(X) KEZ_SCREEN_MOVIES(X)
 
 // The one sound.
 #define KEZ_SOUNDS(X) X(sadmusic)

@@ -7,6 +7,7 @@
 
 #include "levels/answer_keys.h"
 #include "tools/media_generator.h"
+#include "tools/media_inventory.h"
 #include "tools/movies/clip_styles.h"
 #include "tools/picture_catalogue.h"
 #include "tools/pictures/question_picture.h"
@@ -17,6 +18,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QImageReader>
 #include <QJsonArray>
@@ -30,6 +32,9 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
+#include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -43,21 +48,24 @@ struct PictureSize {
     QSize size;
 };
 
-// Every picture the game loads, with the size of the control showing it.
+using MediaInventory::Name;
+
+// Every picture the game loads (its media lists), with the size of the
+// control showing it.
 std::vector<PictureSize> ExpectedPictures()
 {
-    std::vector<PictureSize> pictures = {
-        {QStringLiteral("TV600466"), {600, 464}},      {QStringLiteral("Selector"), {295, 93}},
-        {QStringLiteral("PolicemanGuy"), {613, 466}},  {QStringLiteral("outoftime"), {613, 466}},
+    const QHash<QString, QSize> artworkSizes = {
+        {QStringLiteral("TV600466"), {600, 464}},     {QStringLiteral("Selector"), {295, 93}},
+        {QStringLiteral("PolicemanGuy"), {613, 466}}, {QStringLiteral("outoftime"), {613, 466}},
         {QStringLiteral("FRONTNEW"), {1265, 564}},
     };
-    for (const char *badge : {"kez_starter", "kez_novice", "kez_amateur", "kez_intermediate", "kez_enthusiast",
-                              "kez_advanced", "kez_expert", "kez_master", "kez_grandmaster", "kez_zelnir"})
-        pictures.push_back({QString::fromLatin1(badge), {1225, 66}});
-    for (int level = 1; level <= AnswerKeys::kLevelCount; ++level) {
-        for (int number = 1; number <= AnswerKeys::QuestionCount(level); ++number)
-            pictures.push_back({QStringLiteral("L%1%2").arg(level).arg(number, 3, 10, QLatin1Char('0')), {613, 466}});
-    }
+    std::vector<PictureSize> pictures;
+    for (std::string_view artwork : MediaInventory::kArtworkPictures)
+        pictures.push_back({Name(artwork), artworkSizes.value(Name(artwork))});
+    for (std::string_view badge : MediaInventory::kBadgePictures)
+        pictures.push_back({Name(badge), {1225, 66}});
+    for (std::string_view question : MediaInventory::kQuestionPictures)
+        pictures.push_back({Name(question), {613, 466}});
     return pictures;
 }
 
@@ -76,10 +84,11 @@ std::vector<TimedMedia> ExpectedTimedMedia()
         {QStringLiteral("finish.mp4"), 5.0, 8.0, 0.5, true},
         {QStringLiteral("sadmusic.mp3"), 3.0, 5.0, 0.3, false},
     };
-    for (int n = 1; n <= 16; ++n)
-        media.push_back({QStringLiteral("c%1.mp4").arg(n), 2.0, 4.0, 0.3, true});
-    for (int n = 1; n <= 37; ++n)
-        media.push_back({QStringLiteral("w%1.mp4").arg(n), 2.0, 4.0, 0.3, true});
+    for (const auto& clips : {std::span<const std::string_view>(MediaInventory::kCorrectClips),
+                              std::span<const std::string_view>(MediaInventory::kWrongClips)}) {
+        for (std::string_view clip : clips)
+            media.push_back({Name(clip) + QStringLiteral(".mp4"), 2.0, 4.0, 0.3, true});
+    }
     return media;
 }
 
@@ -170,6 +179,8 @@ std::string Str(const QString &text)
 
 TEST(GeneratedMedia, EachSetHoldsEveryItemAndNothingElse)
 {
+    // The names come from the lists the game loads its media by; the count
+    // keeps a slip in those lists from passing unseen.
     const QStringList expected = ExpectedFiles();
     ASSERT_EQ(expected.size(), 355 + 55 + 1);
     for (const QString &dir : {FixturePaths::RealResources(), FixturePaths::FixtureResources()}) {
@@ -312,6 +323,14 @@ TEST(QuestionBankFile, HoldsEveryQuestionOfTheGameOnce)
     EXPECT_EQ(questions.size(), 340);
 }
 
+TEST(QuestionBankFile, TheGameListsOneQuestionPicturePerAnswerOfTheKeys)
+{
+    for (int level = 1; level <= AnswerKeys::kLevelCount; ++level) {
+        EXPECT_EQ(MediaInventory::QuestionCount(level), int(AnswerKeys::ForLevel(level).size()))
+            << "level " << level;
+    }
+}
+
 TEST(QuestionLayout, AnswerAreasAreTheGamesClickAreas)
 {
     struct Case {
@@ -423,6 +442,7 @@ TEST(QuestionBankParser, ReportsEachMalformedLineWithItsNumber)
         {"L1051 | Level 1 has 50 questions | a | b | c | d", "not the id"},
         {"L11001 | No level 11 | a | b | c | d", "not the id"},
         {"Q1004 | Bad prefix | a | b | c | d", "not the id"},
+        {"L01004 | Level with a leading zero | a | b | c | d", "not the id"},
         {"L1004 | Empty answer? | a |  | c | d", "empty"},
         {"L1005 | Same answer twice? | a | b | a | d", "twice"},
         {"L1001 | Given again? | a | b | c | d", "already given on line 2"},
@@ -477,17 +497,44 @@ TEST(ClipStyles, NoTwoClipsOfAKindLookAlike)
 // Incremental generation
 
 // Items that write their inputs into their file and count how often they ran.
-struct CountingItems {
-    std::map<QString, int> runs;
+// The generator makes items on its worker threads, so the counts are kept
+// under a lock.
+class CountingItems {
+public:
     std::map<QString, QString> inputs;
     QSet<QString> failing;
 
+    // Runs the generator the way the tool does; returns the names it made.
+    QStringList Generate(const QString& dir, QStringList* errors = nullptr)
+    {
+        MediaGenerator generator(dir, [](const QString&) {});
+        Record([this] { madeThisRun_.clear(); });
+        const QStringList problems = generator.Make(generator.OutOfDate(Items()));
+        if (errors)
+            *errors = problems;
+        QStringList made;
+        Record([&] { made = madeThisRun_; });
+        made.sort();
+        return made;
+    }
+
+    int Runs(const QString& name)
+    {
+        int count = 0;
+        Record([&] { count = runs_[name]; });
+        return count;
+    }
+
+private:
     std::vector<MediaItem> Items()
     {
         std::vector<MediaItem> items;
-        for (const auto &[name, input] : inputs) {
-            items.push_back({name, input, 1, [this, name = name, input = input](const QString &path) {
-                                 ++runs[name];
+        for (const auto& [name, input] : inputs) {
+            items.push_back({name, input, 1, [this, name = name, input = input](const QString& path) {
+                                 Record([&] {
+                                     ++runs_[name];
+                                     madeThisRun_.append(name);
+                                 });
                                  if (failing.contains(name))
                                      return QStringLiteral("refused on purpose");
                                  QFile file(path);
@@ -500,19 +547,16 @@ struct CountingItems {
         return items;
     }
 
-    // Runs the generator the way the tool does; returns the names it made.
-    QStringList Generate(const QString &dir, QStringList *errors = nullptr)
+    template <typename Change>
+    void Record(Change change)
     {
-        MediaGenerator generator(dir, [](const QString &) {});
-        QStringList made;
-        for (const MediaItem &item : generator.OutOfDate(Items()))
-            made.append(item.fileName);
-        const QStringList problems = generator.Make(generator.OutOfDate(Items()));
-        if (errors)
-            *errors = problems;
-        made.sort();
-        return made;
+        const std::lock_guard lock(mutex_);
+        change();
     }
+
+    std::mutex mutex_;
+    std::map<QString, int> runs_;
+    QStringList madeThisRun_;
 };
 
 TEST(MediaGenerator, RemakesOnlyFilesWhoseInputsChangedOrThatVanished)
@@ -536,7 +580,7 @@ TEST(MediaGenerator, RemakesOnlyFilesWhoseInputsChangedOrThatVanished)
     QFile remade(dir.filePath(QStringLiteral("b.mp4")));
     ASSERT_TRUE(remade.open(QIODevice::ReadOnly));
     EXPECT_EQ(remade.readAll(), QByteArray("B2"));
-    EXPECT_EQ(items.runs[QStringLiteral("c.mp3")], 1);
+    EXPECT_EQ(items.Runs(QStringLiteral("c.mp3")), 1);
 }
 
 TEST(MediaGenerator, ReportsAFailedFileAndMakesItAgainNextRun)

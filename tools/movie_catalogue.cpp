@@ -1,5 +1,6 @@
 #include "movie_catalogue.h"
 
+#include "tools/media_inventory.h"
 #include "tools/movie_writer.h"
 #include "tools/movies/clip_styles.h"
 #include "tools/movies/scenes.h"
@@ -7,6 +8,8 @@
 #include "tools/sound/tunes.h"
 
 #include <cmath>
+#include <span>
+#include <string_view>
 
 namespace {
 
@@ -36,12 +39,70 @@ MediaItem ClipItem(const QString &ffmpeg, const QString &name, const ClipStyles:
                      std::move(notes));
 }
 
-MediaItem SadMusicItem(const QString &ffmpeg, double seconds)
+MediaItem CountdownItem(const QString &ffmpeg, const QString &name, const MovieLengths &lengths)
 {
-    return {QStringLiteral("sadmusic.mp3"), QStringLiteral("sad tune %1 s").arg(seconds), FrameCount(seconds),
+    const double seconds = lengths.countdown;
+    return MovieItem(
+        ffmpeg, name, seconds,
+        [seconds](QPainter &painter, double t) { Scenes::PaintCountdown(painter, t, seconds, kCountdownSteps); },
+        Tunes::CountdownTicks(seconds, kCountdownSteps));
+}
+
+MediaItem FinishItem(const QString &ffmpeg, const QString &name, const MovieLengths &lengths)
+{
+    const double seconds = lengths.finish;
+    return MovieItem(
+        ffmpeg, name, seconds, [seconds](QPainter &painter, double t) { Scenes::PaintFinish(painter, t, seconds); },
+        Tunes::Fanfare(seconds));
+}
+
+MediaItem SadMusicItem(const QString &ffmpeg, const QString &name, const MovieLengths &lengths)
+{
+    const double seconds = lengths.sadMusic;
+    return {name + QStringLiteral(".mp3"), QStringLiteral("sad tune %1 s").arg(seconds), FrameCount(seconds),
             [=](const QString &path) {
                 return MovieWriter::WriteMp3(ffmpeg, path, ToneSynth::Render(Tunes::SadTune(seconds), seconds));
             }};
+}
+
+struct NamedItem {
+    const char* name;
+    MediaItem (*make)(const QString& ffmpeg, const QString& name, const MovieLengths& lengths);
+};
+
+// One maker per screen movie and per sound of the game's lists, in list order.
+constexpr NamedItem kScreenMovies[] = {{"finish", FinishItem}, {"TwentySecondTimer", CountdownItem}};
+static_assert(MediaInventory::NamesEachItem(kScreenMovies, MediaInventory::kScreenMovies),
+              "kScreenMovies needs one maker per movie of KEZ_SCREEN_MOVIES, in its order");
+constexpr NamedItem kSounds[] = {{"sadmusic", SadMusicItem}};
+static_assert(MediaInventory::NamesEachItem(kSounds, MediaInventory::kSounds),
+              "kSounds needs one maker per sound of KEZ_SOUNDS, in its order");
+
+// The clips of one kind, numbered from 1 as their list orders them.
+struct ClipKind {
+    std::span<const std::string_view> names;
+    ClipStyles::ClipStyle (*style)(int number);
+    Tunes::Notes (*tune)(int variant, double seconds);
+};
+
+const ClipKind kClipKinds[] = {
+    {MediaInventory::kCorrectClips, ClipStyles::Celebration, Tunes::RisingJingle},
+    {MediaInventory::kWrongClips, ClipStyles::Wrong, Tunes::FallingSound},
+};
+
+void AddClipItems(const ClipKind& kind, const QString& ffmpeg, double seconds, std::vector<MediaItem>* items)
+{
+    for (int n = 1; n <= int(kind.names.size()); ++n) {
+        items->push_back(ClipItem(ffmpeg, MediaInventory::Name(kind.names[n - 1]), kind.style(n), seconds,
+                                  kind.tune(n - 1, seconds)));
+    }
+}
+
+void AddNamedItems(std::span<const NamedItem> table, const QString& ffmpeg, const MovieLengths& lengths,
+                   std::vector<MediaItem>* items)
+{
+    for (const NamedItem& item : table)
+        items->push_back(item.make(ffmpeg, QString::fromLatin1(item.name), lengths));
 }
 
 } // namespace
@@ -59,26 +120,9 @@ MovieLengths MovieLengths::Fixture()
 std::vector<MediaItem> MovieItems(const QString &ffmpeg, const MovieLengths &lengths)
 {
     std::vector<MediaItem> items;
-    const double countdown = lengths.countdown;
-    items.push_back(MovieItem(
-        ffmpeg, QStringLiteral("TwentySecondTimer"), countdown,
-        [countdown](QPainter &painter, double t) { Scenes::PaintCountdown(painter, t, countdown, kCountdownSteps); },
-        Tunes::CountdownTicks(countdown, kCountdownSteps)));
-
-    for (int n = 1; n <= ClipStyles::kCelebrationCount; ++n) {
-        items.push_back(ClipItem(ffmpeg, QStringLiteral("c%1").arg(n), ClipStyles::Celebration(n), lengths.clip,
-                                 Tunes::RisingJingle(n - 1, lengths.clip)));
-    }
-    for (int n = 1; n <= ClipStyles::kWrongCount; ++n) {
-        items.push_back(ClipItem(ffmpeg, QStringLiteral("w%1").arg(n), ClipStyles::Wrong(n), lengths.clip,
-                                 Tunes::FallingSound(n - 1, lengths.clip)));
-    }
-
-    const double finish = lengths.finish;
-    items.push_back(MovieItem(
-        ffmpeg, QStringLiteral("finish"), finish,
-        [finish](QPainter &painter, double t) { Scenes::PaintFinish(painter, t, finish); },
-        Tunes::Fanfare(finish)));
-    items.push_back(SadMusicItem(ffmpeg, lengths.sadMusic));
+    for (const ClipKind& kind : kClipKinds)
+        AddClipItems(kind, ffmpeg, lengths.clip, &items);
+    AddNamedItems(kScreenMovies, ffmpeg, lengths, &items);
+    AddNamedItems(kSounds, ffmpeg, lengths, &items);
     return items;
 }

@@ -1,5 +1,6 @@
 #include "picture_catalogue.h"
 
+#include "tools/media_inventory.h"
 #include "tools/pictures/badge_picture.h"
 #include "tools/pictures/out_of_time_picture.h"
 #include "tools/pictures/policeman_picture.h"
@@ -12,22 +13,23 @@
 #include <QImageWriter>
 #include <QSaveFile>
 
-#include <array>
-
 namespace {
 
-struct FixedPicture {
-    const char *name;
+struct Artwork {
+    const char* name;
     QImage (*paint)();
 };
 
-const std::array<FixedPicture, 5> kFixedPictures = {{
+// One painter per artwork picture of the game's list, in list order.
+constexpr Artwork kArtwork[] = {
+    {"FRONTNEW", PaintTitlePicture},
     {"TV600466", TvPicture::Paint},
     {"Selector", PaintSelectorPicture},
     {"PolicemanGuy", PaintPolicemanPicture},
     {"outoftime", PaintOutOfTimePicture},
-    {"FRONTNEW", PaintTitlePicture},
-}};
+};
+static_assert(MediaInventory::NamesEachItem(kArtwork, MediaInventory::kArtworkPictures),
+              "kArtwork needs one painter per picture of KEZ_ARTWORK_PICTURES, in its order");
 
 // Pictures are cheap next to movies; a movie costs about one per frame.
 constexpr int kPictureCost = 3;
@@ -72,9 +74,9 @@ std::vector<MediaItem> PictureItems(const QuestionBank &bank)
         items.push_back(PictureItem(Badges::PictureName(level), QStringLiteral("badge %1").arg(level),
                                     [level] { return Badges::Paint(level); }));
     }
-    for (const FixedPicture &picture : kFixedPictures) {
-        const QString name = QString::fromLatin1(picture.name);
-        items.push_back(PictureItem(name, name, picture.paint));
+    for (const Artwork &artwork : kArtwork) {
+        const QString name = QString::fromLatin1(artwork.name);
+        items.push_back(PictureItem(name, name, artwork.paint));
     }
     return items;
 }

@@ -1,10 +1,10 @@
 #include "question_bank.h"
 
 #include "levels/answer_keys.h"
+#include "tools/media_inventory.h"
 
 #include <QFile>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -16,21 +16,36 @@ QString LineError(int line, const QString &message)
     return QStringLiteral("line %1: %2").arg(line).arg(message);
 }
 
+static_assert(MediaInventory::kLevelCount == AnswerKeys::kLevelCount, "one question list per answer key");
+
 struct QuestionId {
     int level = 0;
     int number = 0;
 };
 
-// "L3017" is question 17 of level 3; "L10001" question 1 of level 10.
-bool ParseId(const QString &id, QuestionId *parsed)
+// The game's question pictures by name, from its lists: "L3017" is
+// question 17 of level 3, "L10001" question 1 of level 10.
+const QHash<QString, QuestionId>& GameQuestions()
 {
-    static const QRegularExpression pattern(QStringLiteral("^L([1-9]|10)(\\d{3})$"));
-    const QRegularExpressionMatch match = pattern.match(id);
-    if (!match.hasMatch())
+    static const QHash<QString, QuestionId> questions = [] {
+        QHash<QString, QuestionId> byName;
+        std::size_t next = 0;
+        for (int level = 1; level <= MediaInventory::kLevelCount; ++level) {
+            for (int number = 1; number <= MediaInventory::QuestionCount(level); ++number)
+                byName.insert(MediaInventory::Name(MediaInventory::kQuestionPictures[next++]), {level, number});
+        }
+        return byName;
+    }();
+    return questions;
+}
+
+bool ParseId(const QString& id, QuestionId* parsed)
+{
+    const auto question = GameQuestions().constFind(id);
+    if (question == GameQuestions().constEnd())
         return false;
-    parsed->level = match.captured(1).toInt();
-    parsed->number = match.captured(2).toInt();
-    return parsed->number >= 1 && parsed->number <= AnswerKeys::QuestionCount(parsed->level);
+    *parsed = *question;
+    return true;
 }
 
 // Checks one record's fields; returns an empty string when they are fine.
@@ -125,16 +140,9 @@ QStringList QuestionBank::MissingIds() const
     for (const QuestionRecord &record : records_)
         present.insert(record.id);
     QStringList missing;
-    for (int level = 1; level <= AnswerKeys::kLevelCount; ++level) {
-        for (int number = 1; number <= AnswerKeys::QuestionCount(level); ++number) {
-            if (!present.contains(IdFor(level, number)))
-                missing.append(IdFor(level, number));
-        }
+    for (std::string_view name : MediaInventory::kQuestionPictures) {
+        if (!present.contains(MediaInventory::Name(name)))
+            missing.append(MediaInventory::Name(name));
     }
     return missing;
-}
-
-QString QuestionBank::IdFor(int level, int number)
-{
-    return QStringLiteral("L%1%2").arg(level).arg(number, 3, 10, QLatin1Char('0'));
 }

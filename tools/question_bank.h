@@ -10,7 +10,7 @@
 struct QuestionRecord {
     QString id;                // picture name, e.g. "L3017"
     int level = 0;             // 1..10
-    int number = 0;            // 1..AnswerKeys::QuestionCount(level)
+    int number = 0;            // 1..MediaInventory::QuestionCount(level)
     QString question;
     QString rightAnswer;
     QStringList wrongAnswers;  // in bank order
@@ -32,8 +32,6 @@ public:
 
     // Picture names the game needs that the bank does not provide.
     QStringList MissingIds() const;
-
-    static QString IdFor(int level, int number);
 
 private:
     std::vector<QuestionRecord> records_;

@@ -1,6 +1,7 @@
 #include "clip_styles.h"
 
 #include <array>
+#include <numeric>
 
 namespace ClipStyles {
 namespace {
@@ -8,9 +9,11 @@ namespace {
 // Every celebration has a caption of its own. The wrong-answer tables have
 // coprime sizes (12 captions, 5 effects), so no two of those clips share
 // both caption and effect.
-const std::array<const char *, kCelebrationCount> kCelebrationCaptions = {
+constexpr std::array kCelebrationCaptions = {
     "CORRECT!", "WELL DONE!", "BRILLIANT!", "SPOT ON!", "GREAT!",    "BRAVO!",    "PERFECT!",   "EXCELLENT!",
     "RIGHT!",   "SUPERB!",    "NAILED IT!", "GENIUS!",  "YES, YES!", "FANTASTIC!", "TOP MARKS!", "SPLENDID!"};
+static_assert(kCelebrationCaptions.size() == kCelebrationCount,
+              "one caption per correct-answer clip of KEZ_CORRECT_CLIPS");
 const std::array<Effect, 5> kCelebrationEffects = {
     Effect::Confetti, Effect::Stars, Effect::Rays, Effect::Fireworks, Effect::Balloons};
 const std::array<Palette, 6> kCelebrationPalettes = {{
@@ -23,10 +26,10 @@ const std::array<Palette, 6> kCelebrationPalettes = {{
 }};
 const std::array<Entrance, 3> kCelebrationEntrances = {Entrance::Pop, Entrance::Zoom, Entrance::Drop};
 
-const std::array<const char *, 12> kWrongCaptions = {
+constexpr std::array<const char*, 12> kWrongCaptions = {
     "WRONG!", "OH NO!", "NOPE!", "NOT QUITE!", "OOPS!", "UH-OH!",
     "SORRY!", "INCORRECT!", "MISSED!", "NO, NO, NO!", "TOO BAD!", "WHOOPS!"};
-const std::array<Effect, 5> kWrongEffects = {
+constexpr std::array<Effect, 5> kWrongEffects = {
     Effect::Cross, Effect::SadFace, Effect::Cracks, Effect::Rain, Effect::Stripes};
 const std::array<Palette, 4> kWrongPalettes = {{
     {QColor(150, 20, 20), QColor(40, 4, 8), QColor(255, 60, 60), QColor(255, 255, 255)},
@@ -35,6 +38,8 @@ const std::array<Palette, 4> kWrongPalettes = {{
     {QColor(40, 50, 110), QColor(8, 10, 40), QColor(255, 80, 60), QColor(255, 170, 60)},
 }};
 const std::array<Entrance, 3> kWrongEntrances = {Entrance::Shake, Entrance::Drop, Entrance::Zoom};
+static_assert(kWrongCount <= std::lcm(kWrongCaptions.size(), kWrongEffects.size()),
+              "more wrong-answer clips in KEZ_WRONG_CLIPS than caption and effect pairs");
 
 template <typename Table>
 const auto &Pick(const Table &table, int index)

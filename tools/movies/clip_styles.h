@@ -1,16 +1,18 @@
 #pragma once
 
+#include "tools/media_inventory.h"
+
 #include <QColor>
 #include <QString>
 
 // What makes each short clip its own: caption, colours, the animated
 // effect behind the caption and how the caption comes in. The clips are
-// numbered like their files (c1..c16, w1..w37) and built from small tables,
-// so neighbouring clips differ in every respect.
+// numbered like their files in the game's clip lists (c1..c16, w1..w37) and
+// built from small tables, so neighbouring clips differ in every respect.
 namespace ClipStyles {
 
-constexpr int kCelebrationCount = 16;
-constexpr int kWrongCount = 37;
+constexpr int kCelebrationCount = int(MediaInventory::kCorrectClips.size());
+constexpr int kWrongCount = int(MediaInventory::kWrongClips.size());
 
 enum class Effect {
     Confetti, Stars, Rays, Fireworks, Balloons,   // for right answers

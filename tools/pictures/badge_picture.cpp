@@ -7,7 +7,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-#include <array>
+#include <string_view>
 
 namespace Badges {
 namespace {
@@ -18,9 +18,22 @@ constexpr int kLadderLeft = 772;
 constexpr int kLadderRight = 1212;
 constexpr int kRungGap = 5;
 
-const std::array<const char *, kCount> kRanks = {
-    "STARTER",  "NOVICE", "AMATEUR", "INTERMEDIATE", "ENTHUSIAST",
-    "ADVANCED", "EXPERT", "MASTER",  "GRANDMASTER",  "ZELNIR"};
+constexpr std::string_view kBadgePrefix = "kez_";
+
+constexpr bool EveryBadgeNamesItsRank()
+{
+    for (std::string_view name : MediaInventory::kBadgePictures) {
+        if (!name.starts_with(kBadgePrefix) || name.size() == kBadgePrefix.size())
+            return false;
+    }
+    return true;
+}
+static_assert(EveryBadgeNamesItsRank(), "badge pictures are named \"kez_\" and their rank");
+
+QString Rank(int level)
+{
+    return MediaInventory::Name(MediaInventory::kBadgePictures[level - 1].substr(kBadgePrefix.size())).toUpper();
+}
 
 void PaintBackground(QPainter &painter)
 {
@@ -80,12 +93,12 @@ void PaintLadder(QPainter &painter, int level)
 
 QString PictureName(int level)
 {
-    return QStringLiteral("kez_") + QString::fromLatin1(kRanks[level - 1]).toLower();
+    return MediaInventory::Name(MediaInventory::kBadgePictures[level - 1]);
 }
 
 QString Caption(int level)
 {
-    return QStringLiteral("LEVEL %1 \u00b7 %2").arg(level).arg(QString::fromLatin1(kRanks[level - 1]));
+    return QStringLiteral("LEVEL %1 \u00b7 %2").arg(level).arg(Rank(level));
 }
 
 QImage Paint(int level)

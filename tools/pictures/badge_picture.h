@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/media_inventory.h"
+
 #include <QImage>
 #include <QString>
 
@@ -7,12 +9,14 @@
 // calm middle where the game puts its buttons, and the ten-rung ladder.
 namespace Badges {
 
-constexpr int kCount = 10;
+constexpr int kCount = int(MediaInventory::kBadgePictures.size());
+static_assert(kCount == MediaInventory::kLevelCount, "every level needs a badge");
 
-// "kez_starter" for level 1 ... "kez_zelnir" for level 10.
+// The badge picture of the level, from the game's list: "kez_starter" for
+// level 1 ... "kez_zelnir" for level 10.
 QString PictureName(int level);
 
-// "LEVEL 1 · STARTER" ...
+// "LEVEL 1 · STARTER" ...: the rank is the picture's name after "kez_".
 QString Caption(int level);
 
 QImage Paint(int level);
