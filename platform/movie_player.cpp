@@ -1,50 +1,45 @@
 #include "movie_player.h"
 
+#include "media_faults.h"
+#include "playback.h"
 #include "runtime.h"
 
-#include <QAudioOutput>
-#include <QMediaPlayer>
 #include <QPainter>
 #include <QTimer>
-#include <QVideoFrame>
-#include <QVideoSink>
 
-namespace {
-
-// A broken file is now and then never reported as one (seen with MP4s cut
-// short): a play still loading after this long counts as failed.
-constexpr int kLoadTimeoutMs = 4000;
-
-} // namespace
+#include <memory>
 
 // The player's screen. It paints the frames itself rather than hosting a
 // native video surface, so a movie composes with the pictures drawn around
 // it and shows in grabs of the window.
 class MoviePlayerView : public QWidget {
 public:
-    explicit MoviePlayerView(MoviePlayer* control);
-    ~MoviePlayerView() override;
+    explicit MoviePlayerView(MoviePlayer* control) : control_(control) {}
 
     void Load(const Ref<Movie>& movie);
     void Play();
     bool IsPlaying() const { return playing_; }
+    int FramesShown() const { return framesShown_; }
     void SetLooping(bool looping) { looping_ = looping; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    void OnStatusChanged(QMediaPlayer::MediaStatus status);
-    void OnFailure();
-    void OnFrame(const QVideoFrame& frame);
-    void WatchLoading();
+    Playback* EnsurePlayback();
+    void OnEnded();
+    void OnFailed(const QString& problem);
+    void OnFrame(const QImage& frame);
     void EndSoon();
     void RaiseStop();
 
     MoviePlayer* control_;
-    QMediaPlayer* player_;
-    QVideoSink* sink_;
-    QVideoFrame frame_;
+    // Made with the first movie: a screen that never plays one never starts
+    // the media stack.
+    std::unique_ptr<Playback> playback_;
+    QString path_;
+    QImage frame_;
+    int framesShown_ = 0;
     // Counts replaced movies: an end queued for an earlier movie is dropped.
     quint64 generation_ = 0;
     // The generation whose end is queued and not yet raised: a movie that
@@ -58,25 +53,15 @@ private:
     bool looping_ = false;
 };
 
-MoviePlayerView::MoviePlayerView(MoviePlayer* control)
-    : control_(control), player_(new QMediaPlayer(this)), sink_(new QVideoSink(this))
+Playback* MoviePlayerView::EnsurePlayback()
 {
-    player_->setAudioOutput(new QAudioOutput(player_));
-    player_->setVideoOutput(sink_);
-    connect(player_, &QMediaPlayer::mediaStatusChanged, this, &MoviePlayerView::OnStatusChanged);
-    connect(player_, &QMediaPlayer::errorOccurred, this, &MoviePlayerView::OnFailure);
-    connect(sink_, &QVideoSink::videoFrameChanged, this, &MoviePlayerView::OnFrame);
-}
-
-MoviePlayerView::~MoviePlayerView()
-{
-    // The player goes first and quietly: its last signals must not reach a
-    // half-destroyed view, and the frame held is let go before its decoder.
-    // An end still queued dies with the view.
-    player_->disconnect(this);
-    sink_->disconnect(this);
-    frame_ = QVideoFrame();
-    delete player_;
+    if (!playback_) {
+        playback_ = std::make_unique<Playback>(Playback::Kind::Movie, this,
+                                               Playback::Handlers{[this] { OnEnded(); },
+                                                                  [this](const QString& problem) { OnFailed(problem); },
+                                                                  [this](const QImage& frame) { OnFrame(frame); }});
+    }
+    return playback_.get();
 }
 
 void MoviePlayerView::Load(const Ref<Movie>& movie)
@@ -85,13 +70,22 @@ void MoviePlayerView::Load(const Ref<Movie>& movie)
     playing_ = false;
     broken_ = false;
     hasMovie_ = movie != nullptr;
-    frame_ = QVideoFrame();
+    path_ = movie ? movie->Path() : QString();
+    frame_ = QImage();
+    framesShown_ = 0;
     update();
-    // Clearing first makes a movie of the same file start afresh instead
-    // of being taken for the source already set.
-    player_->setSource(QUrl());
-    if (movie)
-        player_->setSource(movie->Url());
+    if (!movie) {
+        if (playback_)
+            playback_->Reset();
+        return;
+    }
+    Playback* playback = EnsurePlayback();
+    if (!playback->IsValid()) {
+        broken_ = true;
+        MediaFaults::Report(path_, QStringLiteral("cannot be played (no media decoders could be started)"));
+        return;
+    }
+    playback->Load(path_);
 }
 
 void MoviePlayerView::Play()
@@ -101,53 +95,42 @@ void MoviePlayerView::Play()
         return;
     }
     playing_ = true;
-    player_->play();
-    WatchLoading();
+    playback_->Play();
 }
 
-void MoviePlayerView::OnStatusChanged(QMediaPlayer::MediaStatus status)
+void MoviePlayerView::OnEnded()
 {
-    if (status == QMediaPlayer::InvalidMedia) {
-        OnFailure();
-    } else if ((status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia) && !player_->hasVideo()
-               && !player_->hasAudio()) {
-        // An MP4 cut short loads with no stream the back end can decode and
-        // then neither plays nor fails: nothing to play counts as failed.
-        OnFailure();
-    } else if (status == QMediaPlayer::EndOfMedia && playing_) {
-        if (looping_) {
-            player_->setPosition(0);
-            player_->play();
-            return;
-        }
-        playing_ = false;
-        EndSoon();
+    // A movie cut off after its header ends at once without a single
+    // picture: a fault, not a short movie.
+    if (framesShown_ == 0) {
+        OnFailed(QStringLiteral("cannot be played (no pictures in it)"));
+        return;
     }
+    if (!playing_)
+        return;
+    if (looping_) {
+        playback_->Rewind();
+        return;
+    }
+    playing_ = false;
+    EndSoon();
 }
 
-void MoviePlayerView::OnFailure()
+void MoviePlayerView::OnFailed(const QString& problem)
 {
-    // One failure is often reported several times (errors and a status);
-    // only the first ends the play.
     broken_ = true;
+    MediaFaults::Report(path_, problem);
     if (!playing_)
         return;
     playing_ = false;
     EndSoon();
 }
 
-void MoviePlayerView::OnFrame(const QVideoFrame& frame)
+void MoviePlayerView::OnFrame(const QImage& frame)
 {
     frame_ = frame;
+    ++framesShown_;
     update();
-}
-
-void MoviePlayerView::WatchLoading()
-{
-    QTimer::singleShot(kLoadTimeoutMs, this, [this, generation = generation_] {
-        if (generation == generation_ && player_->mediaStatus() == QMediaPlayer::LoadingMedia)
-            OnFailure();
-    });
 }
 
 void MoviePlayerView::EndSoon()
@@ -176,11 +159,11 @@ void MoviePlayerView::RaiseStop()
 void MoviePlayerView::paintEvent(QPaintEvent*)
 {
     // With no frame nothing is painted, and what lies below shows through.
-    if (!frame_.isValid())
+    if (frame_.isNull())
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(rect(), frame_.toImage());
+    painter.drawImage(rect(), frame_);
 }
 
 MoviePlayer::MoviePlayer(Window* owner) : Control(owner), view_(new MoviePlayerView(this))
@@ -188,8 +171,8 @@ MoviePlayer::MoviePlayer(Window* owner) : Control(owner), view_(new MoviePlayerV
     Attach(view_);
 }
 
-// The view goes with the control (see Control), taking any Stop still
-// queued with it.
+// The view goes with the control (see Control), taking its pipeline and any
+// Stop still queued with it.
 MoviePlayer::~MoviePlayer() = default;
 
 void MoviePlayer::SetMovie(Ref<::Movie> movie)
@@ -203,6 +186,8 @@ void MoviePlayer::SetMovie(Ref<::Movie> movie)
 void MoviePlayer::Play() { view_->Play(); }
 
 bool MoviePlayer::IsPlaying() const { return view_->IsPlaying(); }
+
+int MoviePlayer::FramesShown() const { return view_->FramesShown(); }
 
 void MoviePlayer::ApplySetting(const Setting& s)
 {

@@ -1,34 +1,55 @@
 #include "sound.h"
 
-#include <QAudioOutput>
+#include "media_engine.h"
+#include "media_faults.h"
+#include "playback.h"
+
 #include <QCoreApplication>
-#include <QMediaPlayer>
 
 namespace {
 
-// A player that deletes itself once its sound is over, played or not.
-QMediaPlayer* MakeOneShotPlayer()
-{
-    auto* player = new QMediaPlayer(QCoreApplication::instance());
-    player->setAudioOutput(new QAudioOutput(player));
-    QObject::connect(player, &QMediaPlayer::mediaStatusChanged, player, [player](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
-            player->deleteLater();
-    });
-    QObject::connect(player, &QMediaPlayer::errorOccurred, player, &QObject::deleteLater);
-    return player;
-}
+int g_livePlays = 0;
+
+// One play of a sound: its own pipeline, let go of as soon as the sound has
+// ended or failed, so that plays overlap and none outlives its sound.
+class SoundPlay : public QObject {
+public:
+    explicit SoundPlay(const QString& path)
+        : QObject(QCoreApplication::instance()),
+          playback_(Playback::Kind::Sound, this,
+                    Playback::Handlers{[this] { deleteLater(); },
+                                       [this, path](const QString& problem) {
+                                           MediaFaults::Report(path, problem);
+                                           deleteLater();
+                                       },
+                                       {}})
+    {
+        ++g_livePlays;
+        if (!playback_.IsValid()) {
+            deleteLater();
+            return;
+        }
+        playback_.Load(path);
+        playback_.Play();
+    }
+    ~SoundPlay() override { --g_livePlays; }
+
+private:
+    Playback playback_;
+};
 
 } // namespace
 
 void Sound::Play()
 {
     ++playCount_;
-    // Without the application there is no event loop to play in.
-    if (!QCoreApplication::instance())
+    // Without the application there is no event loop to play in; without a
+    // usable audio output (none, or a sound server that does not answer)
+    // there is nothing to hear, and the game goes on without the sound.
+    if (!QCoreApplication::instance() || !MediaEngine::Start()
+        || MediaEngine::AudioOutput() != MediaEngine::Audio::Usable)
         return;
-    // A player per play, so that plays overlap instead of restarting.
-    QMediaPlayer* player = MakeOneShotPlayer();
-    player->setSource(Url());
-    player->play();
+    new SoundPlay(path_);
 }
+
+int Sound::LivePlays() { return g_livePlays; }

@@ -1,5 +1,6 @@
 #include "platform/errors.h"
 #include "platform/folder_item.h"
+#include "platform/media_engine.h"
 #include "platform/movie.h"
 #include "platform/movie_player.h"
 #include "platform/runtime.h"
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QMediaPlayer>
 #include <QPointer>
 #include <QTest>
 
@@ -335,6 +335,9 @@ TEST_F(MoviePlayerTest, AutoPlayThenPlayOnAMovieThatCannotPlayEndsOnce)
         ASSERT_TRUE(WaitForStops(1));
         QTest::qWait(kSettleMs);
         EXPECT_EQ(stops_.size(), 1u) << Describe(stops_);
+        // The text file is reported once, as every file that cannot play.
+        EXPECT_EQ(errors_.size(), movie ? 1u : 0u);
+        errors_.clear();
     }
 }
 
@@ -411,6 +414,14 @@ TEST_F(MoviePlayerTest, EveryPlayEndsInExactlyOneStop)
         const Ref<Movie> movie = c.path.isEmpty() ? nullptr : New<Movie>(c.path);
         StartPlaying(movie);
         ASSERT_TRUE(WaitForStops(1));
+        // A file that is there but cannot be played is reported once, by
+        // name; nothing and a good movie are not.
+        const bool faulty = !c.path.isEmpty() && c.path != good && QFileInfo::exists(c.path);
+        if (faulty) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !errors_.empty(); }, kEventTimeoutMs));
+            ASSERT_EQ(errors_.size(), 1u);
+            EXPECT_TRUE(errors_.front().contains(QFileInfo(c.path).fileName())) << errors_.front().toStdString();
+        }
 
         // Played again, from its end or its failure.
         player_->Play();
@@ -419,6 +430,9 @@ TEST_F(MoviePlayerTest, EveryPlayEndsInExactlyOneStop)
         QTest::qWait(kSettleMs);
         EXPECT_EQ(stops_.size(), 2u) << Describe(stops_);
         EXPECT_EQ(stops_.back(), movie);
+        if (faulty)
+            EXPECT_EQ(errors_.size(), 1u) << "the same file reported twice";
+        errors_.clear();
     }
 }
 
@@ -530,9 +544,15 @@ class SoundTest : public ::testing::Test {
 protected:
     void SetUp() override { EnsureApp(); }
 
-    static qsizetype LivePlayers()
+    // Sound goes to an output that plays in real time but is heard nowhere,
+    // so plays last as long as they would on a sound card.
+    static void UseSilentOutput()
     {
-        return qApp->findChildren<QMediaPlayer*>(Qt::FindDirectChildrenOnly).size();
+        MediaEngine::Start();
+        MediaEngine::SetAudioOutputForTests("fakesink sync=true");
+        ASSERT_TRUE(QTest::qWaitFor([] { return MediaEngine::AudioOutput() != MediaEngine::Audio::Unknown; },
+                                    kEventTimeoutMs));
+        ASSERT_EQ(MediaEngine::AudioOutput(), MediaEngine::Audio::Usable);
     }
 
     MediaFiles files_;
@@ -540,22 +560,25 @@ protected:
 
 TEST_F(SoundTest, PlaysOverlapAndEachCleansUpAfterItself)
 {
+    UseSilentOutput();
     const Ref<Sound> sound = FolderItem(files_.Mp3("beep.mp3", 0.3)).OpenAsSound();
     ASSERT_TRUE(sound);
 
-    // No audio device is needed: without one the sound plays silently.
     EXPECT_NO_THROW({
         sound->Play();
         sound->Play();
         sound->Play();
     });
     EXPECT_EQ(sound->PlayCount(), 3);
-    EXPECT_EQ(LivePlayers(), 3);
-    EXPECT_TRUE(QTest::qWaitFor([] { return LivePlayers() == 0; }, kEventTimeoutMs));
+    EXPECT_EQ(Sound::LivePlays(), 3);
+    EXPECT_TRUE(QTest::qWaitFor([] { return Sound::LivePlays() == 0; }, kEventTimeoutMs));
 }
 
-TEST_F(SoundTest, SoundThatCannotPlayEndsSilently)
+TEST_F(SoundTest, SoundThatCannotPlayIsReportedAndLetGo)
 {
+    UseSilentOutput();
+    QStringList reports;
+    Runtime::SetErrorReporter([&](const QString& message) { reports << message; });
     for (const QString& path : {files_.Write("notes.mp3", "only text"), files_.Folder() + "/missing.mp3"}) {
         SCOPED_TRACE(path.toStdString());
         // The Sound goes at once; its play must not depend on it.
@@ -563,7 +586,28 @@ TEST_F(SoundTest, SoundThatCannotPlayEndsSilently)
         EXPECT_NO_THROW(sound.Play());
         EXPECT_EQ(sound.PlayCount(), 1);
     }
-    EXPECT_TRUE(QTest::qWaitFor([] { return LivePlayers() == 0; }, kEventTimeoutMs));
+    EXPECT_TRUE(QTest::qWaitFor([] { return Sound::LivePlays() == 0; }, kEventTimeoutMs));
+    Runtime::SetErrorReporter({});
+    const QString all = reports.join('\n');
+    EXPECT_EQ(reports.size(), 2) << all.toStdString();
+    EXPECT_TRUE(all.contains("notes.mp3")) << all.toStdString();
+    EXPECT_TRUE(all.contains("missing.mp3")) << all.toStdString();
+}
+
+// Without any usable audio output (a bare machine, or a sound server that
+// never answers) a sound is skipped: nothing is left playing or waiting.
+TEST_F(SoundTest, WithoutAnAudioOutputPlaysAreSkipped)
+{
+    MediaEngine::Start();
+    MediaEngine::SetAudioOutputForTests("no-such-output-element");
+    ASSERT_TRUE(QTest::qWaitFor([] { return MediaEngine::AudioOutput() != MediaEngine::Audio::Unknown; },
+                                kEventTimeoutMs));
+    ASSERT_EQ(MediaEngine::AudioOutput(), MediaEngine::Audio::Unusable);
+    const Ref<Sound> sound = FolderItem(files_.Mp3("beep.mp3", 0.3)).OpenAsSound();
+    ASSERT_TRUE(sound);
+    sound->Play();
+    EXPECT_EQ(sound->PlayCount(), 1);
+    EXPECT_EQ(Sound::LivePlays(), 0);
 }
 
 } // namespace

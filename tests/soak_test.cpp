@@ -4,7 +4,9 @@
 
 #include "support/qt_app.h"
 
+#include "platform/playback.h"
 #include "platform/runtime.h"
+#include "platform/sound.h"
 #include "platform/window.h"
 #include "shell/w_start.h"
 #include "soak/game_driver.h"
@@ -12,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QMediaPlayer>
 #include <QWidget>
 
 namespace {
@@ -33,7 +34,7 @@ std::ostream& operator<<(std::ostream& os, const Census& c)
     return os << c.windows << " windows, " << c.widgets << " widgets, " << c.mediaPlayers << " media players";
 }
 
-qsizetype SoundPlayers() { return qApp->findChildren<QMediaPlayer*>(Qt::FindDirectChildrenOnly).size(); }
+qsizetype SoundPlayers() { return Sound::LivePlays(); }
 
 Census Take()
 {
@@ -41,9 +42,7 @@ Census Take()
     census.windows = Window::OpenCount();
     const QWidgetList widgets = QApplication::allWidgets();
     census.widgets = widgets.size();
-    census.mediaPlayers = SoundPlayers();
-    for (const QWidget* widget : widgets)
-        census.mediaPlayers += widget->findChildren<QMediaPlayer*>(Qt::FindDirectChildrenOnly).size();
+    census.mediaPlayers = Playback::LiveCount();
     return census;
 }
 

@@ -1,0 +1,123 @@
+#include "media_engine.h"
+
+#include <gst/gst.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace MediaEngine {
+namespace {
+
+std::atomic<Audio> g_audio{Audio::Unknown};
+std::once_flag g_startOnce;
+bool g_started = false;
+
+std::mutex g_sinkMutex;
+std::string g_sinkDescription = "autoaudiosink";
+
+bool FactoryIs(GstElement* element, const char* name)
+{
+    GstElementFactory* factory = gst_element_get_factory(element);
+    return factory && std::string(GST_OBJECT_NAME(factory)) == name;
+}
+
+std::string SinkDescription()
+{
+    std::lock_guard lock(g_sinkMutex);
+    return g_sinkDescription;
+}
+
+// The automatic sink settles for a fake one when no real output opens; a
+// fake output is no output for the game.
+bool FellBackToFakeOutput(GstElement* sink)
+{
+    if (!GST_IS_BIN(sink))
+        return false;
+    bool fake = false;
+    GstIterator* children = gst_bin_iterate_recurse(GST_BIN(sink));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(children, &item) == GST_ITERATOR_OK) {
+        auto* child = GST_ELEMENT(g_value_get_object(&item));
+        GstObject* parent = gst_object_get_parent(GST_OBJECT(child));
+        if (parent) {
+            fake = fake || (FactoryIs(child, "fakesink") && FactoryIs(GST_ELEMENT(parent), "autoaudiosink"));
+            gst_object_unref(parent);
+        }
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(children);
+    return fake;
+}
+
+// Opens the audio output once, on a thread of its own. A sound server that
+// accepts a connection and never answers blocks this thread for good, and
+// only this thread: the game just goes on without sound.
+void CheckAudioOutput()
+{
+    std::thread([] {
+        GstElement* sink = MakeAudioSink();
+        if (!sink) {
+            g_audio = Audio::Unusable;
+            return;
+        }
+        const bool opened = gst_element_set_state(sink, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
+        const bool usable = opened && !FellBackToFakeOutput(sink);
+        gst_element_set_state(sink, GST_STATE_NULL);
+        gst_object_unref(sink);
+        g_audio = usable ? Audio::Usable : Audio::Unusable;
+    }).detach();
+}
+
+} // namespace
+
+bool Start()
+{
+    std::call_once(g_startOnce, [] {
+        GError* error = nullptr;
+        g_started = gst_init_check(nullptr, nullptr, &error);
+        if (error)
+            g_error_free(error);
+        if (g_started)
+            CheckAudioOutput();
+        else
+            g_audio = Audio::Unusable;
+    });
+    return g_started;
+}
+
+void StartInBackground()
+{
+    std::thread([] { Start(); }).detach();
+}
+
+Audio AudioOutput() { return g_audio; }
+
+GstElement* MakeAudioSink()
+{
+    GError* error = nullptr;
+    GstElement* sink = gst_parse_bin_from_description(SinkDescription().c_str(), TRUE, &error);
+    if (error) {
+        g_error_free(error);
+        if (sink)
+            gst_object_unref(sink);
+        return nullptr;
+    }
+    return GST_ELEMENT(gst_object_ref_sink(sink));
+}
+
+void SetAudioOutputForTests(const char* description)
+{
+    {
+        std::lock_guard lock(g_sinkMutex);
+        g_sinkDescription = description;
+    }
+    if (g_started) {
+        g_audio = Audio::Unknown;
+        CheckAudioOutput();
+    }
+}
+
+} // namespace MediaEngine

@@ -1,0 +1,274 @@
+#include "playback.h"
+
+#include "media_engine.h"
+
+#include <QFile>
+
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+#include <gst/video/video.h>
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+// playbin's flags (GstPlayFlags is not in a public header).
+constexpr guint kPlayVideo = 1 << 0;
+constexpr guint kPlayAudio = 1 << 1;
+constexpr guint kSoftVolume = 1 << 4;
+
+enum class Event { Ended, Failed };
+
+int g_live = 0;
+
+} // namespace
+
+// What GStreamer's threads leave for the owner. Shared with the bus handler
+// and the video sink, so it outlives the playback while a call is on its way.
+struct Playback::Mailbox {
+    std::mutex mutex;
+    QObject* owner = nullptr;        // nothing once the playback is gone
+    QImage frame;                    // the newest picture, not yet taken
+    bool framePosted = false;        // a call to take it is on its way
+    std::atomic<quint64> generation{0};
+
+    // User-interface thread only.
+    bool alive = true;
+    Handlers handlers;
+};
+
+namespace {
+
+using Box = std::shared_ptr<Playback::Mailbox>;
+
+void ForgetBox(gpointer data) { delete static_cast<Box*>(data); }
+
+// Runs on the owner's thread.
+void Deliver(const Box& box, quint64 generation, Event event, const QString& problem)
+{
+    if (!box->alive || generation != box->generation)
+        return;
+    const Playback::Handlers& on = box->handlers;
+    if (event == Event::Ended && on.ended)
+        on.ended();
+    else if (event == Event::Failed && on.failed)
+        on.failed(problem);
+}
+
+void Post(const Box& box, Event event, const QString& problem = {})
+{
+    std::lock_guard lock(box->mutex);
+    if (!box->owner)
+        return;
+    QMetaObject::invokeMethod(
+        box->owner, [box, generation = box->generation.load(), event, problem] { Deliver(box, generation, event, problem); },
+        Qt::QueuedConnection);
+}
+
+QString ProblemOf(GstMessage* message)
+{
+    GError* error = nullptr;
+    gst_message_parse_error(message, &error, nullptr);
+    const QString text = error ? QString::fromUtf8(error->message) : QStringLiteral("unknown error");
+    if (error)
+        g_error_free(error);
+    return QStringLiteral("cannot be played (%1)").arg(text);
+}
+
+// Called on whichever thread posts the message; never waits for the owner.
+GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data)
+{
+    const Box& box = *static_cast<Box*>(data);
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_EOS:
+        Post(box, Event::Ended);
+        break;
+    case GST_MESSAGE_ERROR:
+        Post(box, Event::Failed, ProblemOf(message));
+        break;
+    default:
+        break;
+    }
+    // A dropped message is the handler's to let go of; it holds its sender.
+    gst_message_unref(message);
+    return GST_BUS_DROP;
+}
+
+// The mapped picture stays with the image that shows it: no copy.
+QImage ImageOf(GstSample* sample)
+{
+    GstVideoInfo info;
+    if (!gst_video_info_from_caps(&info, gst_sample_get_caps(sample)))
+        return {};
+    auto* mapped = new GstVideoFrame;
+    if (!gst_video_frame_map(mapped, &info, gst_sample_get_buffer(sample), GST_MAP_READ)) {
+        delete mapped;
+        return {};
+    }
+    return QImage(static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(mapped, 0)), GST_VIDEO_FRAME_WIDTH(mapped),
+                  GST_VIDEO_FRAME_HEIGHT(mapped), GST_VIDEO_FRAME_PLANE_STRIDE(mapped, 0), QImage::Format_RGB32,
+                  [](void* frame) {
+                      gst_video_frame_unmap(static_cast<GstVideoFrame*>(frame));
+                      delete static_cast<GstVideoFrame*>(frame);
+                  },
+                  mapped);
+}
+
+void TakeFrame(const Box& box, quint64 generation)
+{
+    QImage frame;
+    {
+        std::lock_guard lock(box->mutex);
+        box->framePosted = false;
+        frame = std::move(box->frame);
+        box->frame = QImage();
+    }
+    if (box->alive && generation == box->generation && !frame.isNull() && box->handlers.frame)
+        box->handlers.frame(frame);
+}
+
+// Streaming thread: leaves the newest picture and asks the owner to take it,
+// once until it has.
+GstFlowReturn OnNewSample(GstAppSink* sink, gpointer data)
+{
+    const Box& box = *static_cast<Box*>(data);
+    GstSample* sample = gst_app_sink_pull_sample(sink);
+    if (!sample)
+        return GST_FLOW_OK;
+    QImage frame = ImageOf(sample);
+    gst_sample_unref(sample);
+    std::lock_guard lock(box->mutex);
+    if (!box->owner)
+        return GST_FLOW_OK;
+    box->frame = std::move(frame);
+    if (!box->framePosted) {
+        box->framePosted = true;
+        QMetaObject::invokeMethod(
+            box->owner, [box, generation = box->generation.load()] { TakeFrame(box, generation); }, Qt::QueuedConnection);
+    }
+    return GST_FLOW_OK;
+}
+
+GstElement* MakeVideoSink(const Box& box)
+{
+    GstElement* sink = gst_element_factory_make("appsink", nullptr);
+    if (!sink)
+        return nullptr;
+    // Four bytes a pixel, blue first: what QImage::Format_RGB32 holds.
+    GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
+    g_object_set(sink, "caps", caps, "max-buffers", 1u, "drop", TRUE, "enable-last-sample", FALSE, nullptr);
+    gst_caps_unref(caps);
+    GstAppSinkCallbacks callbacks = {};
+    callbacks.new_sample = OnNewSample;
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, new Box(box), ForgetBox);
+    return sink;
+}
+
+} // namespace
+
+Playback::Playback(Kind kind, QObject* owner, Handlers handlers) : kind_(kind), mailbox_(std::make_shared<Mailbox>())
+{
+    ++g_live;
+    mailbox_->owner = owner;
+    // A play that ended or failed starts afresh when played again.
+    mailbox_->handlers.ended = [this, ended = std::move(handlers.ended)] {
+        finished_ = true;
+        if (ended)
+            ended();
+    };
+    mailbox_->handlers.failed = [this, failed = std::move(handlers.failed)](const QString& problem) {
+        Reset();
+        finished_ = true;
+        if (failed)
+            failed(problem);
+    };
+    mailbox_->handlers.frame = std::move(handlers.frame);
+    if (!MediaEngine::Start())
+        return;
+    pipeline_ = gst_element_factory_make("playbin", nullptr);
+    if (!pipeline_)
+        return;
+    gst_object_ref_sink(pipeline_);
+    guint flags = kind == Kind::Movie ? kPlayVideo : 0;
+    if (kind == Kind::Movie) {
+        if (GstElement* sink = MakeVideoSink(mailbox_))
+            g_object_set(pipeline_, "video-sink", sink, nullptr);
+    }
+    g_object_set(pipeline_, "flags", flags, nullptr);
+    GstBus* bus = gst_element_get_bus(pipeline_);
+    gst_bus_set_sync_handler(bus, OnBusMessage, new Box(mailbox_), ForgetBox);
+    gst_object_unref(bus);
+}
+
+Playback::~Playback()
+{
+    --g_live;
+    {
+        std::lock_guard lock(mailbox_->mutex);
+        mailbox_->owner = nullptr;
+        mailbox_->frame = QImage();
+    }
+    mailbox_->alive = false;
+    if (!pipeline_)
+        return;
+    gst_element_set_state(pipeline_, GST_STATE_NULL);
+    gst_object_unref(pipeline_);
+}
+
+int Playback::LiveCount() { return g_live; }
+
+void Playback::EnableAudioIfUsable()
+{
+    // Only between plays: the audio output joins once it is known to answer.
+    if (audioOn_ || MediaEngine::AudioOutput() != MediaEngine::Audio::Usable)
+        return;
+    GstElement* sink = MediaEngine::MakeAudioSink();
+    if (!sink)
+        return;
+    g_object_set(pipeline_, "audio-sink", sink, nullptr);
+    gst_object_unref(sink);
+    guint flags = 0;
+    g_object_get(pipeline_, "flags", &flags, nullptr);
+    g_object_set(pipeline_, "flags", flags | kPlayAudio | kSoftVolume, nullptr);
+    audioOn_ = true;
+}
+
+void Playback::Load(const QString& path)
+{
+    if (!pipeline_)
+        return;
+    Reset();
+    EnableAudioIfUsable();
+    gchar* uri = gst_filename_to_uri(QFile::encodeName(path).constData(), nullptr);
+    g_object_set(pipeline_, "uri", uri ? uri : "", nullptr);
+    g_free(uri);
+}
+
+void Playback::Play()
+{
+    if (!pipeline_)
+        return;
+    if (finished_)
+        Reset();
+    gst_element_set_state(pipeline_, GST_STATE_PLAYING);
+}
+
+void Playback::Rewind()
+{
+    if (pipeline_)
+        gst_element_seek_simple(pipeline_, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), 0);
+}
+
+void Playback::Reset()
+{
+    if (!pipeline_)
+        return;
+    // Leaving PAUSED joins the streaming threads: once this returns nothing
+    // of the earlier play can post any more, and what it posted is dropped.
+    gst_element_set_state(pipeline_, GST_STATE_READY);
+    ++mailbox_->generation;
+    finished_ = false;
+    std::lock_guard lock(mailbox_->mutex);
+    mailbox_->frame = QImage();
+}
