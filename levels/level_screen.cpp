@@ -161,6 +161,9 @@ void LevelScreen::Event_Open()
     if (index >= 0 && index < static_cast<std::int64_t>(key.size()))
         *record_.answerGlobal = key[static_cast<size_t>(index)];
 
+    // A countdown that failed to load is nothing: it ends at once, which
+    // the Stop handler takes for a time-out, so the level never waits for
+    // an end that cannot come.
     Require(MoviePlayer1(), "MoviePlayer1")->SetMovie(TwentySecondTimer());
     Require(MoviePlayer1(), "MoviePlayer1")->Play();
 }
@@ -185,6 +188,8 @@ void LevelScreen::PlayAnswerClip(const Ref<Movie>& clip, bool right)
 {
     // The clip replaces the countdown in the player. TheAnswer1 is written
     // only after Play: the clip's own stop event is the first to read it.
+    // A clip that failed to load is nothing, which the player ends at once:
+    // the answer is judged all the same.
     Require(MoviePlayer1(), "MoviePlayer1")->SetMovie(clip);
     Require(MoviePlayer1(), "MoviePlayer1")->Play();
     Module1::TheAnswer1 = right;
@@ -231,9 +236,13 @@ void LevelScreen::Lose(PictureAccessor picture)
 {
     HideAnswerAreas();
     Require(ImageWell1(), "ImageWell1")->SetImage(picture());
-    Require(sadmusic(), "sadmusic")->Play();
+    // The way out comes before the tune: whatever becomes of the tune, the
+    // player is never left on a lost screen without PLAY AGAIN and QUIT.
     Require(PlayAgainButton(), "PlayAgainButton")->SetVisible(true);
     Require(QuitButton(), "QuitButton")->SetVisible(true);
+    // A tune that failed to load was reported then; the loss goes on silent.
+    if (const Ref<Sound> tune = sadmusic())
+        tune->Play();
 }
 
 void LevelScreen::Timer1_Action(::Timer*)

@@ -15,9 +15,13 @@
 // the next call.
 //
 // Movies and the sound: tried once per run. The first call marks the item
-// tried before anything else, then opens the file from the resource folder;
-// only that call can raise. Every later call returns the same object, or
-// nothing when the attempt failed.
+// tried before anything else, then opens the file from the resource folder.
+// Every later call returns the same object, or nothing when the attempt
+// failed.
+//
+// No accessor raises: an item whose file is missing, unreadable or not
+// media is nothing, and the player is told once per run which file it was
+// and where it was looked for (media_faults.h).
 
 #define KEZ_DECLARE_PICTURE(name) Ref<Picture> name();
 #define KEZ_DECLARE_QUESTIONS(level, QUESTIONS, prefix) QUESTIONS(KEZ_DECLARE_PICTURE, prefix)

@@ -1,36 +1,94 @@
 #include "media_slots.h"
 
-#include "platform/errors.h"
 #include "platform/folder_item.h"
+#include "platform/media_faults.h"
 #include "platform/movie.h"
 #include "platform/picture.h"
 #include "platform/sound.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
 Ref<Movie> Open(const FolderItem& file, Movie*) { return file.OpenAsMovie(); }
 Ref<Sound> Open(const FolderItem& file, Sound*) { return file.OpenAsSound(); }
 
-// The resource folder, found afresh from the executable: its folder, that
-// folder's parent, and the parent's child "Resources" (which may be
-// nothing; a missing step before it is an error).
-Ref<FolderItem> LocateResourceFolder()
+QString KindOf(Movie*) { return QStringLiteral("Movie"); }
+QString KindOf(Sound*) { return QStringLiteral("Sound"); }
+
+enum class Entry { Folder, File };
+
+// Why the entry at `path` cannot serve as a folder to look in or a file to
+// read, in a few words; empty when it can.
+QString ProblemWith(const QString& path, Entry entry)
 {
-    Ref<FolderItem> executable = FolderItem::ApplicationExecutable();
-    Require(executable, "the executable's file entry");
-    Ref<FolderItem> binFolder = executable->Parent();
-    Require(binFolder, "the executable's folder");
-    Ref<FolderItem> root = binFolder->Parent();
-    Require(root, "the folder above the executable's folder");
-    return root->Child(QStringLiteral("Resources"));
+    const QFileInfo info(path);
+    if (!info.exists())
+        return info.isSymLink() ? QStringLiteral("is a broken link") : QStringLiteral("not found");
+    if (entry == Entry::Folder && !info.isDir())
+        return QStringLiteral("is not a folder");
+    if (entry == Entry::File && !info.isFile())
+        return QStringLiteral("is not a file");
+    const bool readable = info.isReadable() && (entry == Entry::File || info.isExecutable());
+    return readable ? QString() : QStringLiteral("cannot be read");
+}
+
+// The child `name` of `folder` when it can serve; otherwise nothing, and the
+// player is told why (once per run for each path).
+Ref<FolderItem> UsableChild(const FolderItem& folder, const QString& name, Entry entry, const QString& subject)
+{
+    const QString path = QDir(folder.NativePath()).filePath(name);
+    const QString problem = ProblemWith(path, entry);
+    Ref<FolderItem> child = problem.isEmpty() ? folder.Child(name) : nullptr;
+    if (!child)
+        MediaFaults::Report(path, subject + QLatin1Char(' ') + (problem.isEmpty() ? QStringLiteral("not found") : problem));
+    return child;
+}
+
+// The resource folder, found afresh from the executable: its folder, that
+// folder's parent, and the parent's child "Resources". Nothing, after a
+// report, when it cannot serve: the items are then nothing, each without a
+// report of its own.
+Ref<FolderItem> ResourceFolder()
+{
+    const Ref<FolderItem> executable = FolderItem::ApplicationExecutable();
+    const Ref<FolderItem> binFolder = executable ? executable->Parent() : nullptr;
+    const Ref<FolderItem> root = binFolder ? binFolder->Parent() : nullptr;
+    if (!root) {
+        MediaFaults::Report(QStringLiteral("Resources"),
+                            QStringLiteral("Resource folder not found (the game cannot tell where it is installed)"));
+        return nullptr;
+    }
+    return UsableChild(*root, QStringLiteral("Resources"), Entry::Folder, QStringLiteral("Resource folder"));
+}
+
+// The lookup found nothing for a picture: say why, or that its file does
+// not decode when it is there and readable.
+void ReportMissingPicture(const QString& itemName)
+{
+    const PackagedPictureFile where = PackagedPictureFileOf(itemName);
+    if (where.fileName.isEmpty())
+        return;
+    const Ref<FolderItem> resources = ResourceFolder();
+    const Ref<FolderItem> pictures =
+        resources ? UsableChild(*resources, where.folder, Entry::Folder, QStringLiteral("Picture folder")) : nullptr;
+    const Ref<FolderItem> file =
+        pictures ? UsableChild(*pictures, where.fileName, Entry::File, QStringLiteral("Picture")) : nullptr;
+    if (file)
+        MediaFaults::Report(file->NativePath(), QStringLiteral("Picture cannot be decoded"));
 }
 
 } // namespace
 
 Ref<Picture> PictureSlot::Fetch(const char* itemName)
 {
-    if (!picture_)
-        picture_ = ApplicationPicture(QString::fromLatin1(itemName));
+    if (!picture_) {
+        const QString name = QString::fromLatin1(itemName);
+        picture_ = ApplicationPicture(name);
+        if (!picture_)
+            ReportMissingPicture(name);
+    }
     return picture_;
 }
 
@@ -40,12 +98,17 @@ Ref<T> MediaFileSlot<T>::Fetch(const char* itemName, const char* extension)
     if (loaded_)
         return perma_;
     loaded_ = true;
-    Ref<FolderItem> resources = LocateResourceFolder();
+    const Ref<FolderItem> resources = ResourceFolder();
     if (!resources)
         return perma_;
-    Ref<FolderItem> file = resources->Child(QString::fromLatin1(itemName) + QString::fromLatin1(extension));
-    Require(file, itemName);
+    const QString kind = KindOf(static_cast<T*>(nullptr));
+    const QString fileName = QString::fromLatin1(itemName) + QString::fromLatin1(extension);
+    const Ref<FolderItem> file = UsableChild(*resources, fileName, Entry::File, kind);
+    if (!file)
+        return perma_;
     perma_ = Open(*file, static_cast<T*>(nullptr));
+    if (!perma_)
+        MediaFaults::Report(file->NativePath(), kind + QStringLiteral(" cannot be played"));
     return perma_;
 }
 

@@ -9,8 +9,9 @@ class Picture;
 class Sound;
 
 // The cache behind one picture accessor: keeps the picture once found;
-// asks the lookup again while it has found nothing. A lookup error passes
-// through and leaves the slot empty.
+// asks the lookup again while it has found nothing. A picture that is not
+// there, or not one we can decode, is reported once per run (see
+// media_faults.h) and leaves the slot empty.
 class PictureSlot {
 public:
     Ref<Picture> Fetch(const char* itemName);
@@ -20,7 +21,9 @@ private:
 };
 
 // The cache behind one movie or sound accessor: one attempt per run, marked
-// before it is made.
+// before it is made. A file that is missing, unreadable or not a movie
+// (sound) is reported once and the item is nothing for the rest of the run;
+// nothing here raises, so a broken file never ends the handler that asked.
 template <class T>
 class MediaFileSlot {
 public:

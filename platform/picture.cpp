@@ -1,6 +1,7 @@
 #include "picture.h"
 
 #include "folder_item.h"
+#include "media_faults.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -37,26 +38,40 @@ Ref<Picture> Picture::FromFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return nullptr;
-    return FromData(file.readAll());
+    Ref<Picture> picture = FromData(file.readAll());
+    if (picture)
+        picture->sourcePath_ = path;
+    return picture;
 }
 
 QImage Picture::Image() const
 {
     QImage image;
-    image.loadFromData(encoded_);
+    // Only the header was checked when the file was read: the rest of a
+    // cut-off file fails here, the first time the picture is shown.
+    if (!image.loadFromData(encoded_) && !sourcePath_.isEmpty())
+        MediaFaults::Report(sourcePath_, QStringLiteral("Picture cannot be decoded"));
     return image;
+}
+
+PackagedPictureFile PackagedPictureFileOf(const QString& itemName)
+{
+    if (!IsPlainItemName(itemName))
+        return {};
+    return {QStringLiteral("Pictures"), itemName + QStringLiteral(".png")};
 }
 
 Ref<Picture> ApplicationPicture(const QString& itemName)
 {
-    if (!IsPlainItemName(itemName))
+    const PackagedPictureFile where = PackagedPictureFileOf(itemName);
+    if (where.fileName.isEmpty())
         return nullptr;
     Ref<FolderItem> pictures = FolderItem::ResourceFolder();
     if (pictures)
-        pictures = pictures->Child(QStringLiteral("Pictures"));
+        pictures = pictures->Child(where.folder);
     if (!pictures)
         return nullptr;
-    Ref<FolderItem> file = pictures->Child(itemName + QStringLiteral(".png"));
+    Ref<FolderItem> file = pictures->Child(where.fileName);
     if (!file)
         return nullptr;
     return Picture::FromFile(file->NativePath());

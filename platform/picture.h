@@ -21,7 +21,9 @@ public:
     int Height() const { return size_.height(); }
     QSize Size() const { return size_; }
 
-    // The decoded image (a fresh decode on every call).
+    // The decoded image (a fresh decode on every call). A picture read from
+    // a file whose data does not decode after all (a cut-off file with an
+    // intact header) gives a null image, and the file is reported once.
     QImage Image() const;
     qsizetype EncodedBytes() const { return encoded_.size(); }
 
@@ -30,9 +32,19 @@ private:
 
     QByteArray encoded_;
     QSize size_;
+    QString sourcePath_;  // the file it was read from, if any
 };
 
 // The application picture lookup: the picture packaged with the game under
 // exactly this item name (letter case counts), or nothing. Packaged
 // pictures are the PNG files of the resource folder's "Pictures" folder.
 Ref<Picture> ApplicationPicture(const QString& itemName);
+
+// Where the lookup looks for an item name: the folder below the resource
+// folder and the file name in it. Both are empty for a name that can never
+// be a packaged picture.
+struct PackagedPictureFile {
+    QString folder;
+    QString fileName;
+};
+PackagedPictureFile PackagedPictureFileOf(const QString& itemName);

@@ -19,7 +19,9 @@ extern std::int64_t Level1Answer, Level2Answer, Level3Answer, Level4Answer, Leve
 extern bool TheAnswer1;
 
 // The clips: entry i holds clip i+1 once the first answer click has filled
-// the lists. Made at start-up with every entry empty.
+// the lists, or nothing for a clip that failed to load (the draw may still
+// pick it: the player ends nothing at once). Made at start-up with every
+// entry empty.
 extern Ref<RefList<Movie>> CorrectVideo;  // 16 entries, 0..15
 extern Ref<RefList<Movie>> WrongVideo;    // 37 entries, 0..36
 

@@ -63,7 +63,16 @@ PushButton* W_Start::QuitButton() const { return ControlAs<PushButton>(QStringLi
 void W_Start::Start_Button_Action(PushButton*)
 {
     // Show level 1 before closing this screen, so a window is always open.
-    Require(::W_1_Kez_Starter(), "level 1")->Show();
+    try {
+        Require(::W_1_Kez_Starter(), "level 1")->Show();
+    } catch (...) {
+        // Level 1 can be up although its opening failed part-way: it is the
+        // game's screen now, and the player never sees two at once. The
+        // error still goes on to be reported.
+        if (Window::FindOpen(QString::fromLatin1(kez::W_1_Kez_Starter::kClassName)))
+            Require(::W_Start(), "start screen")->Close();
+        throw;
+    }
     Require(::W_Start(), "start screen")->Close();
 }
 

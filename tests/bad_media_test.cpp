@@ -1,7 +1,9 @@
-// Bad media: the game plays on through the real screens with one thing in
-// its media folder broken, never hangs, and reports exactly the errors it
-// should. Each case shapes its own layout of the fixture media and plays in
-// a process of its own.
+// Broken media: with one thing in the media folder missing or damaged, the
+// player is never stranded (a loss always offers PLAY AGAIN and QUIT, a
+// right answer always moves on, one screen is up at a time) and is told
+// once which file was at fault and where it was looked for. Each row of the
+// table shapes a layout of the fixture media and plays in a process of its
+// own, through the real screens.
 
 #include "support/layout_run.h"
 #include "support/qt_app.h"
@@ -9,21 +11,26 @@
 #include "levels/level_screen.h"
 #include "levels/level_screens.h"
 #include "media/catalogue.h"
+#include "platform/media_engine.h"
 #include "platform/random.h"
 #include "platform/runtime.h"
+#include "platform/sound.h"
 #include "shell/w_start.h"
 #include "soak/game_driver.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QAudioDevice>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
-#include <QMediaDevices>
-#include <QMediaPlayer>
 #include <QPointer>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 using GameDriver::Click;
 using GameDriver::LossButtonsShowing;
@@ -46,29 +53,222 @@ QByteArray FixtureBytes(const QString& relativePath, qint64 size = -1)
     return size < 0 ? file.readAll() : file.read(size);
 }
 
-class BadMediaScenario : public ::testing::Test {
+// ---- what a row does to the media folder ----------------------------------------
+//
+// Paths are below Resources/; the empty path is Resources/ itself.
+
+using Breakage = std::function<void(ScenarioLayout&)>;
+
+QString PathIn(const ScenarioLayout& layout, const QString& relativePath)
+{
+    return relativePath.isEmpty() ? layout.ResourcesPath() : layout.ResourcesPath() + QLatin1Char('/') + relativePath;
+}
+
+Breakage Missing(const QString& file)
+{
+    return [file](ScenarioLayout& l) { l.Remove(file); };
+}
+
+Breakage ZeroBytes(const QString& file)
+{
+    return [file](ScenarioLayout& l) { l.Put(file, {}); };
+}
+
+Breakage Junk(const QString& file)
+{
+    return [file](ScenarioLayout& l) { l.Put(file, "this is not what its name says\n"); };
+}
+
+Breakage BytesOf(const QString& file, const QString& other)
+{
+    return [file, other](ScenarioLayout& l) { l.Put(file, FixtureBytes(other)); };
+}
+
+// Cut off after its header: the file looks right until it is decoded.
+Breakage Truncated(const QString& file)
+{
+    return [file](ScenarioLayout& l) {
+        const QByteArray whole = FixtureBytes(file);
+        l.Put(file, whole.left(std::min<qsizetype>(2048, whole.size() / 2)));
+    };
+}
+
+// Takes away every permission of an entry of the layout's own (never a link
+// into the shared fixture).
+Breakage Unreadable(const QString& entry)
+{
+    return [entry](ScenarioLayout& l) {
+        if (!entry.isEmpty())
+            l.Put(entry, FixtureBytes(entry));
+        QFile::setPermissions(PathIn(l, entry), {});
+    };
+}
+
+Breakage AFolderNamed(const QString& entry)
+{
+    return [entry](ScenarioLayout& l) {
+        l.Remove(entry);
+        QDir().mkpath(PathIn(l, entry));
+    };
+}
+
+Breakage AFileNamed(const QString& entry)
+{
+    return [entry](ScenarioLayout& l) {
+        l.Remove(entry);
+        QFile file(PathIn(l, entry));
+        if (!file.open(QIODevice::WriteOnly))
+            ADD_FAILURE() << "cannot write " << file.fileName().toStdString();
+    };
+}
+
+// A symbolic link in the entry's place; a target of the link's own name
+// makes a loop.
+Breakage LinkTo(const QString& entry, const QString& target)
+{
+    return [entry, target](ScenarioLayout& l) {
+        l.Remove(entry);
+        if (!QFile::link(target, PathIn(l, entry)))
+            ADD_FAILURE() << "cannot link " << entry.toStdString();
+    };
+}
+
+// ---- the table -------------------------------------------------------------------
+
+// Where the player comes to rest, and so what the row plays: START and wait
+// (the time-out), a wrong or a right answer on level 1, or right answers
+// through all ten levels.
+enum class EndsOn { LostOutOfTime, LostWrongAnswer, LevelTwo, StartScreenAfterWin };
+
+struct BrokenMedia {
+    const char* name;
+    Breakage breakIt;
+    EndsOn endsOn;
+    // The entries the player is told about, once each, below Resources/.
+    std::vector<QString> reported;
+    // What each level screen shows besides, checked as it opens.
+    std::function<void(const LevelScreen&)> onLevel = {};
+    bool needsNonRoot = false;  // the superuser reads whatever it likes
+};
+
+void PrintTo(const BrokenMedia& row, std::ostream* os) { *os << row.name; }
+
+void NoQuestionPicture(const LevelScreen& level)
+{
+    if (level.Record().level == 1) {
+        EXPECT_EQ(level.ImageWell1()->Image(), nullptr);
+    }
+}
+
+void NoPictureAnywhere(const LevelScreen& level)
+{
+    SCOPED_TRACE(level.Record().level);
+    EXPECT_EQ(level.ImageWell1()->Image(), nullptr);
+    EXPECT_EQ(level.Canvas5()->Backdrop(), nullptr);
+    EXPECT_EQ(level.Canvas6()->Backdrop(), nullptr);
+}
+
+const QString kCountdown = QStringLiteral("TwentySecondTimer.mp4");
+const QString kTune = QStringLiteral("sadmusic.mp3");
+const QString kFinish = QStringLiteral("finish.mp4");
+const QString kQuestion = QStringLiteral("Pictures/L1001.png");  // level 1's first question, drawn by every row
+const QString kResources;
+
+using E = EndsOn;
+
+const BrokenMedia kBrokenMedia[] = {
+    // The countdown: a level that cannot count down is out of time at once.
+    {"CountdownMissing", Missing(kCountdown), E::LostOutOfTime, {kCountdown}},
+    {"CountdownZeroBytes", ZeroBytes(kCountdown), E::LostOutOfTime, {kCountdown}},
+    {"CountdownJunk", Junk(kCountdown), E::LostOutOfTime, {kCountdown}},
+    {"CountdownTruncated", Truncated(kCountdown), E::LostOutOfTime, {kCountdown}},
+    {"CountdownIsAFolder", AFolderNamed(kCountdown), E::LostOutOfTime, {kCountdown}},
+    {"CountdownUnreadable", Unreadable(kCountdown), E::LostOutOfTime, {kCountdown}, {}, true},
+    // The answer clips: one that cannot play ends at once and the answer is
+    // judged all the same. The rows draw c1 and w1.
+    {"CorrectClipMissing", Missing("c1.mp4"), E::LevelTwo, {"c1.mp4"}},
+    {"CorrectClipZeroBytes", ZeroBytes("c1.mp4"), E::LevelTwo, {"c1.mp4"}},
+    {"CorrectClipJunk", Junk("c1.mp4"), E::LevelTwo, {"c1.mp4"}},
+    {"CorrectClipTruncated", Truncated("c1.mp4"), E::LevelTwo, {"c1.mp4"}},
+    {"WrongClipMissing", Missing("w1.mp4"), E::LostWrongAnswer, {"w1.mp4"}},
+    {"WrongClipIsASound", BytesOf("w1.mp4", kTune), E::LostWrongAnswer, {"w1.mp4"}},
+    {"WrongClipTruncated", Truncated("w1.mp4"), E::LostWrongAnswer, {"w1.mp4"}},
+    {"WrongClipUnreadable", Unreadable("w1.mp4"), E::LostWrongAnswer, {"w1.mp4"}, {}, true},
+    // A clip that is not drawn still fails on the first click, which loads
+    // them all; the click is judged as usual.
+    {"UndrawnClipMissing", Missing("w37.mp4"), E::LevelTwo, {"w37.mp4"}},
+    // The finish: the win stands.
+    {"FinishMissing", Missing(kFinish), E::StartScreenAfterWin, {kFinish}},
+    {"FinishJunk", Junk(kFinish), E::StartScreenAfterWin, {kFinish}},
+    {"FinishTruncated", Truncated(kFinish), E::StartScreenAfterWin, {kFinish}},
+    {"FinishUnreadable", Unreadable(kFinish), E::StartScreenAfterWin, {kFinish}, {}, true},
+    // The sad tune: the loss goes on silent, with its way out.
+    {"SadMusicMissing", Missing(kTune), E::LostWrongAnswer, {kTune}},
+    {"SadMusicZeroBytes", ZeroBytes(kTune), E::LostWrongAnswer, {kTune}},
+    {"SadMusicJunk", Junk(kTune), E::LostWrongAnswer, {kTune}},
+    {"SadMusicBrokenLink", LinkTo(kTune, "gone.mp3"), E::LostWrongAnswer, {kTune}},
+    {"SadMusicLinkLoop", LinkTo(kTune, kTune), E::LostWrongAnswer, {kTune}},
+    {"SadMusicUnreadable", Unreadable(kTune), E::LostWrongAnswer, {kTune}, {}, true},
+    // A question picture: the level plays on without it.
+    {"QuestionPictureMissing", Missing(kQuestion), E::LevelTwo, {kQuestion}, NoQuestionPicture},
+    {"QuestionPictureZeroBytes", ZeroBytes(kQuestion), E::LevelTwo, {kQuestion}, NoQuestionPicture},
+    {"QuestionPictureJunk", Junk(kQuestion), E::LevelTwo, {kQuestion}, NoQuestionPicture},
+    {"QuestionPictureTruncated", Truncated(kQuestion), E::LevelTwo, {kQuestion}},
+    {"QuestionPictureUnreadable", Unreadable(kQuestion), E::LevelTwo, {kQuestion}, NoQuestionPicture, true},
+    {"PicturesFolderMissing", Missing("Pictures"), E::StartScreenAfterWin, {"Pictures"}, NoPictureAnywhere},
+    // The whole folder: the folder is reported, not each file in it.
+    {"ResourcesMissing", Missing(kResources), E::LostOutOfTime, {kResources}},
+    {"ResourcesIsAFile", AFileNamed(kResources), E::LostOutOfTime, {kResources}},
+    {"ResourcesBrokenLink", LinkTo(kResources, "gone"), E::LostOutOfTime, {kResources}},
+    {"ResourcesEmpty", AFolderNamed(kResources), E::LostOutOfTime, {"Pictures", kCountdown, kTune}},
+    {"ResourcesUnreadable", Unreadable(kResources), E::LostOutOfTime, {kResources}, {}, true},
+};
+
+std::string RowName(const ::testing::TestParamInfo<BrokenMedia>& info) { return info.param.name; }
+
+// ---- a row played -------------------------------------------------------------------
+
+class BrokenMediaScenario : public ::testing::TestWithParam<BrokenMedia> {
 protected:
     void SetUp() override
     {
         EnsureApp();
         Runtime::InstallErrorCatcher();
-        Runtime::SetErrorReporter([this](const QString& message) { errors.append(message); });
+        Runtime::SetErrorReporter([this](const QString& message) { reports.append(message); });
     }
 
     void TearDown() override { Runtime::SetErrorReporter({}); }
 
-    // Presses START THE GAME; level 1 opens on question `question` (0-based).
-    LevelScreen* StartGame(int question = 0)
+    // This process's own media folder, or an entry below it.
+    static QString OwnPath(const QString& relativePath)
     {
-        Random::ScriptNextDraws({question});
-        Click(W_Start()->Start_Button());
-        LevelScreen* level = OpenLevel(1);
-        EXPECT_NE(level, nullptr) << "level 1 did not open";
-        return level;
+        const QString resources = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources"));
+        return relativePath.isEmpty() ? resources : resources + QLatin1Char('/') + relativePath;
     }
 
-    // Clicks the right or a wrong answer area, with the first correct and
-    // the first wrong clip drawn.
+    // Presses START THE GAME; level 1 opens on its first question.
+    LevelScreen* StartGame()
+    {
+        kez::W_Start* start = GameDriver::OpenStartScreen();
+        if (!start)
+            start = W_Start();
+        Random::ScriptNextDraws({0});
+        Click(start->Start_Button());
+        return AwaitLevel(1);
+    }
+
+    LevelScreen* AwaitLevel(int level)
+    {
+        LevelScreen* screen = nullptr;
+        EXPECT_TRUE(WaitFor([&] { return (screen = OpenLevel(level)) && screen->isVisible(); }, kRestMs))
+            << "level " << level << " did not open";
+        if (screen && GetParam().onLevel)
+            GetParam().onLevel(*screen);
+        return screen;
+    }
+
+    // Clicks the right or a wrong answer area, with the first clip of each
+    // kind drawn and the next level's first question.
     static void Answer(LevelScreen* screen, bool right)
     {
         const int level = screen->Record().level;
@@ -79,16 +279,15 @@ protected:
     }
 
     // The screen comes to rest as atRest says within kRestMs and stays so:
-    // no late Stop, error or window after it.
+    // no late Stop, report or window after it, and one window up.
     void ExpectRest(const std::function<bool()>& atRest, const char* what)
     {
         ASSERT_TRUE(WaitFor(atRest, kRestMs)) << what << " did not come";
-        const qsizetype errorsThen = errors.size();
-        const int windowsThen = Window::OpenCount();
+        const qsizetype reportsThen = reports.size();
         GameDriver::Pause(500);
         EXPECT_TRUE(atRest()) << what << " did not last";
-        EXPECT_EQ(errors.size(), errorsThen) << errors.join('\n').toStdString();
-        EXPECT_EQ(Window::OpenCount(), windowsThen);
+        EXPECT_EQ(reports.size(), reportsThen) << reports.join('\n').toStdString();
+        EXPECT_EQ(Window::OpenCount(), 1) << "at " << what;
     }
 
     static bool AnswerAreasHidden(const LevelScreen* screen)
@@ -99,261 +298,168 @@ protected:
         return true;
     }
 
-    // A loss with its buttons, showing the picture of how it was lost.
-    void ExpectLoss(LevelScreen* screen, PictureAccessor picture, const char* what)
+    // Lost with the picture of how, PLAY AGAIN and QUIT offered; PLAY AGAIN
+    // leads back to the start screen.
+    void ExpectLossThenPlayAgain(LevelScreen* screen, PictureAccessor picture, const char* what)
     {
         const QPointer<LevelScreen> guard = screen;
         ExpectRest([guard] { return guard && LossButtonsShowing(*guard) && AnswerAreasHidden(guard); }, what);
-        if (guard)
-            EXPECT_EQ(guard->ImageWell1()->Image(), picture()) << what;
+        ASSERT_TRUE(guard);
+        EXPECT_EQ(guard->ImageWell1()->Image(), picture()) << what;
+        Click(guard->PlayAgainButton());
+        ExpectRest([guard] { return GameDriver::OpenStartScreen() && guard.isNull(); }, "the start screen");
     }
 
-    // After a right answer the next level takes over.
-    LevelScreen* ExpectNextLevel(int level)
+    void ExpectNextLevel(int level)
     {
-        LevelScreen* next = nullptr;
-        ExpectRest(
-            [&] {
-                next = OpenLevel(level + 1);
-                return next && next->isVisible() && !OpenLevel(level);
-            },
-            "the next level");
-        return next;
+        ExpectRest([level] { return OpenLevel(level + 1) && OpenLevel(level + 1)->isVisible() && !OpenLevel(level); },
+                   "the next level");
     }
 
-    // The first correct clip takes level 1 to level 2, the first wrong clip
-    // loses level 2: both clips get played whatever is wrong with them.
-    void PlayTheFirstClips()
+    // One game, played as the row says to its end.
+    void PlayTheRow()
     {
         LevelScreen* one = StartGame();
         ASSERT_NE(one, nullptr);
-        Answer(one, true);
-        LevelScreen* two = ExpectNextLevel(1);
-        ASSERT_NE(two, nullptr);
-        Answer(two, false);
-        ExpectLoss(two, &PolicemanGuy, "a loss by the wrong clip");
-        EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+        switch (GetParam().endsOn) {
+        case EndsOn::LostOutOfTime:
+            ExpectLossThenPlayAgain(one, &outoftime, "a time-out");
+            break;
+        case EndsOn::LostWrongAnswer:
+            Answer(one, false);
+            ExpectLossThenPlayAgain(one, &PolicemanGuy, "a loss by the wrong clip");
+            break;
+        case EndsOn::LevelTwo:
+            Answer(one, true);
+            ExpectNextLevel(1);
+            break;
+        case EndsOn::StartScreenAfterWin:
+            WinFrom(one);
+            break;
+        }
     }
 
-    QStringList errors;
+    void WinFrom(LevelScreen* screen)
+    {
+        for (int level = 1; level < 10; ++level) {
+            Answer(screen, true);
+            ExpectNextLevel(level);
+            screen = AwaitLevel(level + 1);
+            ASSERT_NE(screen, nullptr);
+        }
+        const QPointer<LevelScreen> last = screen;
+        Answer(screen, true);
+        ExpectRest([last] { return GameDriver::OpenStartScreen() && last.isNull(); }, "the start screen after a win");
+    }
+
+    // Each entry of the row reported once, by a report naming its full path
+    // (the file and the folder it was looked for in), and nothing else.
+    void ExpectReports()
+    {
+        const std::vector<QString>& entries = GetParam().reported;
+        EXPECT_EQ(reports.size(), static_cast<qsizetype>(entries.size())) << reports.join('\n').toStdString();
+        for (const QString& entry : entries) {
+            const QString path = OwnPath(entry);
+            const auto naming = std::count_if(reports.begin(), reports.end(),
+                                              [&](const QString& r) { return r.endsWith(QLatin1String(": ") + path); });
+            EXPECT_EQ(naming, 1) << "reports of " << path.toStdString() << ":\n" << reports.join('\n').toStdString();
+        }
+    }
+
+    QStringList reports;
 };
 
 } // namespace
 
-// ---- scenarios: each runs inside the layout BadMediaLayout shapes for it -------
-
-// A countdown that is not a movie: nothing plays, so the Stop comes at once
-// and is judged a time-out, every time the level opens.
-TEST_F(BadMediaScenario, ZeroByteCountdown)
+TEST_P(BrokenMediaScenario, EndsAsTheRowSays)
 {
     SCENARIO_ONLY();
-    for (int game = 1; game <= 2; ++game) {
-        SCOPED_TRACE(game);
-        LevelScreen* level = StartGame();
-        ASSERT_NE(level, nullptr);
-        ExpectLoss(level, &outoftime, "a time-out");
-        Click(level->PlayAgainButton());
-        ASSERT_TRUE(WaitFor([] { return GameDriver::OpenStartScreen() && !OpenLevel(1); }, kRestMs));
-    }
-    EXPECT_EQ(TwentySecondTimer(), nullptr);
-    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    PlayTheRow();
+    ExpectReports();
+    if (GetParam().endsOn == EndsOn::LevelTwo)
+        return;
+    // Back on the start screen: the next game goes the same way, and the
+    // player is not told again.
+    SCOPED_TRACE("second game");
+    PlayTheRow();
+    ExpectReports();
 }
 
-// Clips cut short still look like movies, so they reach the player, which
-// fails to decode them; each still ends, and the game moves on.
-TEST_F(BadMediaScenario, ClipsCutShort)
-{
-    SCENARIO_ONLY();
-    ASSERT_NE(c1(), nullptr);
-    ASSERT_NE(w1(), nullptr);
-    PlayTheFirstClips();
-}
+INSTANTIATE_TEST_SUITE_P(Rows, BrokenMediaScenario, ::testing::ValuesIn(kBrokenMedia), RowName);
 
-// Clips that are not movies at all open as nothing; playing nothing ends at
-// once and no error is raised.
-TEST_F(BadMediaScenario, ClipsThatAreNotMovies)
-{
-    SCENARIO_ONLY();
-    PlayTheFirstClips();
-    EXPECT_EQ(c1(), nullptr);
-    EXPECT_EQ(w1(), nullptr);
-}
-
-// A question picture that does not decode shows no picture; the level plays on.
-TEST_F(BadMediaScenario, QuestionPictureThatIsText)
-{
-    SCENARIO_ONLY();
-    LevelScreen* one = StartGame(0);
-    ASSERT_NE(one, nullptr);
-    EXPECT_EQ(L1001(), nullptr);
-    EXPECT_EQ(one->ImageWell1()->Image(), nullptr);
-    EXPECT_TRUE(one->MoviePlayer1()->IsPlaying()) << "the countdown runs as usual";
-    Answer(one, true);
-    LevelScreen* two = ExpectNextLevel(1);
-    ASSERT_NE(two, nullptr);
-    EXPECT_NE(two->ImageWell1()->Image(), nullptr) << "the other pictures are there";
-    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
-}
-
-// Without a media folder every screen builds and no accessor raises. The
-// countdown is nothing, so level 1 times out at once, and the sad tune is
-// nothing too: the Stop handler reports that once, after the picture, and
-// the loss buttons stay hidden.
-TEST_F(BadMediaScenario, NoResourcesFolder)
-{
-    SCENARIO_ONLY();
-    EXPECT_EQ(W_Start()->Backdrop(), nullptr);
-    LevelScreen* one = StartGame();
-    ASSERT_NE(one, nullptr);
-    ExpectRest([&] { return AnswerAreasHidden(one) && !errors.isEmpty(); }, "the time-out");
-    ASSERT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
-    EXPECT_TRUE(errors[0].contains("NilObjectException")) << errors[0].toStdString();
-    EXPECT_TRUE(errors[0].contains("sadmusic")) << errors[0].toStdString();
-    EXPECT_FALSE(one->PlayAgainButton()->Visible());
-    EXPECT_FALSE(one->QuitButton()->Visible());
-    EXPECT_EQ(OpenLevel(1), one) << "the game stays on the level";
-
-    errors.clear();
-    EXPECT_EQ(TwentySecondTimer(), nullptr);
-    EXPECT_EQ(sadmusic(), nullptr);
-    EXPECT_EQ(c1(), nullptr);
-    EXPECT_EQ(FRONTNEW(), nullptr);
-    EXPECT_TRUE(errors.isEmpty()) << "accessors raise nothing without the folder";
-}
-
-// Without the pictures every screen builds bare, and a whole game, won and
-// then lost, plays as usual.
-TEST_F(BadMediaScenario, NoPicturesFolder)
-{
-    SCENARIO_ONLY();
-    EXPECT_EQ(W_Start()->Backdrop(), nullptr);
-    GameDriver::Player player;
-    int levelsSeen = 0;
-    player.onLevel = [&](LevelScreen& level) {
-        ++levelsSeen;
-        SCOPED_TRACE(level.Record().level);
-        EXPECT_EQ(level.ImageWell1()->Image(), nullptr);
-        EXPECT_EQ(level.Canvas5()->Backdrop(), nullptr);
-        EXPECT_EQ(level.Canvas6()->Backdrop(), nullptr);
-    };
-    ASSERT_TRUE(player.Play({10, GameDriver::Ending::Win, 7})) << player.Failure().toStdString();
-    ASSERT_TRUE(player.Play({3, GameDriver::Ending::WrongAnswer, 8})) << player.Failure().toStdString();
-    EXPECT_EQ(levelsSeen, 13);
-    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
-}
-
-// Without the sad tune the loss picture is set, then the missing tune is
-// reported once; the buttons stay hidden.
-TEST_F(BadMediaScenario, NoSadMusic)
-{
-    SCENARIO_ONLY();
-    LevelScreen* one = StartGame();
-    ASSERT_NE(one, nullptr);
-    Answer(one, false);
-    ExpectRest([&] { return AnswerAreasHidden(one) && !errors.isEmpty(); }, "the loss");
-    ASSERT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
-    EXPECT_TRUE(errors[0].contains("sadmusic")) << errors[0].toStdString();
-    EXPECT_EQ(one->ImageWell1()->Image(), PolicemanGuy());
-    EXPECT_FALSE(one->PlayAgainButton()->Visible());
-    EXPECT_FALSE(one->QuitButton()->Visible());
-}
-
-// A clip file that is missing: the first answer click reports it and does
-// nothing else, so the countdown runs out; from then on the clip is nothing
-// and a wrong answer ends at once.
-TEST_F(BadMediaScenario, MissingClip)
-{
-    SCENARIO_ONLY();
-    LevelScreen* one = StartGame();
-    ASSERT_NE(one, nullptr);
-    Answer(one, false);
-    ASSERT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
-    EXPECT_TRUE(errors[0].contains("w1")) << errors[0].toStdString();
-    EXPECT_FALSE(AnswerAreasHidden(one)) << "the click handler stopped at the error";
-    ExpectLoss(one, &outoftime, "the time-out after the failed click");
-
-    Click(one->PlayAgainButton());
-    ASSERT_TRUE(WaitFor([] { return GameDriver::OpenStartScreen() && !OpenLevel(1); }, kRestMs));
-    LevelScreen* again = StartGame();
-    ASSERT_NE(again, nullptr);
-    Answer(again, false);
-    ExpectLoss(again, &PolicemanGuy, "a loss by the missing clip");
-    EXPECT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
-}
-
-// Without an audio device the sad tune plays silently: its play raises
-// nothing, its player goes away, and the next game goes on.
-TEST_F(BadMediaScenario, NoAudioDevice)
-{
-    SCENARIO_ONLY();
-    if (!QMediaDevices::audioOutputs().isEmpty())
-        GTEST_SKIP() << "an audio device is still in reach";
-    LevelScreen* one = StartGame();
-    ASSERT_NE(one, nullptr);
-    Answer(one, false);
-    ExpectLoss(one, &PolicemanGuy, "a loss with its sad tune");
-    ASSERT_NE(sadmusic(), nullptr);
-    EXPECT_EQ(sadmusic()->PlayCount(), 1);
-    EXPECT_TRUE(WaitFor([] { return qApp->findChildren<QMediaPlayer*>(Qt::FindDirectChildrenOnly).isEmpty(); }, kRestMs))
-        << "the sad tune's player never finished";
-
-    Click(one->PlayAgainButton());
-    ASSERT_TRUE(WaitFor([] { return GameDriver::OpenStartScreen() && !OpenLevel(1); }, kRestMs));
-    LevelScreen* again = StartGame();
-    ASSERT_NE(again, nullptr);
-    Answer(again, true);
-    EXPECT_NE(ExpectNextLevel(1), nullptr);
-    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
-}
-
-// ---- layouts --------------------------------------------------------------------
+// ---- the rows, each in its own layout ---------------------------------------------
 
 namespace {
 
-struct BrokenMedia {
-    const char* scenario;  // BadMediaScenario.<scenario>
-    std::function<void(ScenarioLayout&)> breakIt;
-};
-
-void PrintTo(const BrokenMedia& c, std::ostream* os) { *os << c.scenario; }
-
-const BrokenMedia kBrokenMedia[] = {
-    {"ZeroByteCountdown", [](ScenarioLayout& l) { l.Put("TwentySecondTimer.mp4", {}); }},
-    {"ClipsCutShort",
-     [](ScenarioLayout& l) {
-         l.Put("c1.mp4", FixtureBytes("c1.mp4", 2048));
-         l.Put("w1.mp4", FixtureBytes("w1.mp4", 2048));
-     }},
-    {"ClipsThatAreNotMovies",
-     [](ScenarioLayout& l) {
-         l.Put("c1.mp4", "just some text, not a movie\n");
-         l.Put("w1.mp4", FixtureBytes("sadmusic.mp3"));
-     }},
-    {"QuestionPictureThatIsText", [](ScenarioLayout& l) { l.Put("Pictures/L1001.png", "not a picture\n"); }},
-    {"NoResourcesFolder", [](ScenarioLayout& l) { l.Remove(QString()); }},  // the whole folder
-    {"NoPicturesFolder", [](ScenarioLayout& l) { l.Remove("Pictures"); }},
-    {"NoSadMusic", [](ScenarioLayout& l) { l.Remove("sadmusic.mp3"); }},
-    {"MissingClip", [](ScenarioLayout& l) { l.Remove("w1.mp4"); }},
-    // The machine's own lack of an audio device is what is broken here.
-    {"NoAudioDevice", [](ScenarioLayout&) {}},
-};
-
-class BadMediaLayout : public ::testing::TestWithParam<BrokenMedia> {
+class BrokenMediaLayout : public ::testing::TestWithParam<BrokenMedia> {
 protected:
     void SetUp() override { EnsureApp(); }
 };
 
 } // namespace
 
-TEST_P(BadMediaLayout, GamePlaysOnAndComesToRest)
+TEST_P(BrokenMediaLayout, PlayerIsNeverStrandedAndIsTold)
 {
-    const BrokenMedia& c = GetParam();
+    const BrokenMedia& row = GetParam();
+    if (row.needsNonRoot && ::geteuid() == 0)
+        GTEST_SKIP() << "runs as the superuser, who can read any file";
     ScenarioLayout layout;
     layout.LinkFixture();
-    c.breakIt(layout);
-    const auto result = layout.Run(QStringLiteral("BadMediaScenario.") + QLatin1String(c.scenario));
+    row.breakIt(layout);
+    const auto result = layout.Run(QStringLiteral("Rows/BrokenMediaScenario.EndsAsTheRowSays/") + QLatin1String(row.name));
+    // The layout's folder goes away with it, whatever the row did to it.
+    QFile::setPermissions(layout.ResourcesPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_TRUE(result.Passed()) << "exit " << result.exitCode << "\n" << result.output.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(, BadMediaLayout, ::testing::ValuesIn(kBrokenMedia),
-                         [](const ::testing::TestParamInfo<BrokenMedia>& info) { return std::string(info.param.scenario); });
+INSTANTIATE_TEST_SUITE_P(Rows, BrokenMediaLayout, ::testing::ValuesIn(kBrokenMedia), RowName);
+
+// ---- no sound device ---------------------------------------------------------------
+
+// Not broken media but a machine without a sound device: the sad tune is
+// skipped without a word, nothing of its play is left behind, and the next
+// game goes on.
+TEST(NoAudioDevice, Scenario)
+{
+    SCENARIO_ONLY();
+    EnsureApp();
+    Runtime::InstallErrorCatcher();
+    QStringList reports;
+    Runtime::SetErrorReporter([&](const QString& message) { reports.append(message); });
+    MediaEngine::Start();
+    WaitFor([] { return MediaEngine::AudioOutput() != MediaEngine::Audio::Unknown; }, kRestMs);
+    if (MediaEngine::AudioOutput() == MediaEngine::Audio::Usable)
+        GTEST_SKIP() << "an audio device is in reach";
+
+    Random::ScriptNextDraws({0});
+    Click(W_Start()->Start_Button());
+    ASSERT_TRUE(WaitFor([] { return OpenLevel(1) != nullptr; }, kRestMs));
+    LevelScreen* one = OpenLevel(1);
+    const int key = static_cast<int>(*one->Record().answerGlobal);
+    Random::ScriptNextDraws(GameDriver::AnswerDraws(1, false, 0, 0, 0));
+    Click(one->AnswerArea(key % one->AnswerAreaCount() + 1));
+    ASSERT_TRUE(WaitFor([&] { return LossButtonsShowing(*one); }, kRestMs));
+    ASSERT_NE(sadmusic(), nullptr);
+    EXPECT_EQ(sadmusic()->PlayCount(), 1);
+    EXPECT_TRUE(WaitFor([] { return Sound::LivePlays() == 0; }, kRestMs)) << "the sad tune's play never finished";
+
+    Click(one->PlayAgainButton());
+    ASSERT_TRUE(WaitFor([] { return GameDriver::OpenStartScreen() && !OpenLevel(1); }, kRestMs));
+    Random::ScriptNextDraws({0});
+    Click(GameDriver::OpenStartScreen()->Start_Button());
+    ASSERT_TRUE(WaitFor([] { return OpenLevel(1) != nullptr; }, kRestMs));
+    LevelScreen* again = OpenLevel(1);
+    Random::ScriptNextDraws(GameDriver::AnswerDraws(1, true, 0, 0, 0));
+    Click(again->AnswerArea(static_cast<int>(*again->Record().answerGlobal)));
+    EXPECT_TRUE(WaitFor([] { return OpenLevel(2) && !OpenLevel(1); }, kRestMs));
+    EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
+    Runtime::SetErrorReporter({});
+}
+
+TEST(NoAudioDevice, SadTuneIsSkippedAndTheGameGoesOn)
+{
+    EnsureApp();
+    ScenarioLayout layout;
+    layout.LinkFixture();
+    EXPECT_SCENARIO_PASSES(layout, "NoAudioDevice.Scenario");
+}

@@ -1,6 +1,7 @@
 #include "levels/level_screens.h"
 #include "media/catalogue.h"
 #include "platform/errors.h"
+#include "platform/runtime.h"
 #include "platform/window.h"
 #include "shell/w_start.h"
 #include "support/layout_run.h"
@@ -120,6 +121,37 @@ void PutOwn(const QString& relativePath, const QByteArray& bytes)
 
 void RemoveOwn(const QString& relativePath) { QFile::remove(OwnResources() + QLatin1Char('/') + relativePath); }
 
+// What the player is told while it lives.
+class Reports {
+public:
+    Reports()
+    {
+        Runtime::SetErrorReporter([this](const QString& message) { reports_.append(message); });
+    }
+    ~Reports() { Runtime::SetErrorReporter({}); }
+
+    void Clear() { reports_.clear(); }
+
+    // One report per entry, in this order, each naming the entry by its full
+    // path; the empty entry is the resource folder itself.
+    ::testing::AssertionResult NameExactly(const QStringList& entries) const
+    {
+        const QString resources = QDir::cleanPath(OwnResources());
+        bool same = reports_.size() == entries.size();
+        for (qsizetype i = 0; same && i < entries.size(); ++i) {
+            const QString path = entries[i].isEmpty() ? resources : resources + QLatin1Char('/') + entries[i];
+            same = reports_[i].endsWith(QLatin1String(": ") + path);
+        }
+        if (same)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "expected reports of " << entries.join(", ").toStdString()
+                                             << ", got:\n" << reports_.join('\n').toStdString();
+    }
+
+private:
+    QStringList reports_;
+};
+
 // ------------------------------------------------------ with the fixture media
 
 class CatalogueTest : public ::testing::Test {
@@ -237,6 +269,7 @@ TEST_F(CatalogueScenario, WithoutResourceFolder)
 {
     SCENARIO_ONLY();
     ASSERT_FALSE(QFileInfo::exists(OwnResources()));
+    const Reports reports;
     for (int call = 1; call <= 2; ++call) {
         SCOPED_TRACE("call " + std::to_string(call));
         for (const auto& item : AllMovies()) {
@@ -250,6 +283,8 @@ TEST_F(CatalogueScenario, WithoutResourceFolder)
         for (const auto& item : AllPictures())
             EXPECT_FALSE(item.accessor()) << item.name;
     }
+    // The folder is reported, once, with the path looked at; not every item.
+    EXPECT_TRUE(reports.NameExactly({QString()}));
 }
 
 TEST_F(CatalogueLayout, ResourceFolderIsLookedForAfreshByEachFirstCall)
@@ -274,7 +309,7 @@ TEST_F(CatalogueScenario, ResourceFolderAppearsLater)
     EXPECT_TRUE(FRONTNEW());
 }
 
-TEST_F(CatalogueLayout, MissingMediaFileRaisesOnceThenStaysNothing)
+TEST_F(CatalogueLayout, MissingMediaFileIsReportedOnceThenStaysNothing)
 {
     layout_.LinkFixture();
     layout_.Remove("c3.mp4");
@@ -283,9 +318,12 @@ TEST_F(CatalogueLayout, MissingMediaFileRaisesOnceThenStaysNothing)
     EXPECT_SCENARIO_PASSES(layout_, "CatalogueScenario.MissingMediaFile");
 }
 
+// A missing file is nothing, never an error for the caller: the player is
+// told once, by its full path, and the item has had its one attempt.
 TEST_F(CatalogueScenario, MissingMediaFile)
 {
     SCENARIO_ONLY();
+    Reports reports;
     struct Case {
         QString file;
         std::function<bool()> found;
@@ -297,18 +335,23 @@ TEST_F(CatalogueScenario, MissingMediaFile)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
-        EXPECT_THROW(c.found(), NilObjectException);
+        reports.Clear();
         bool found = true;
+        EXPECT_NO_THROW(found = c.found());
+        EXPECT_FALSE(found);
         EXPECT_NO_THROW(found = c.found());
         EXPECT_FALSE(found);
         PutOwn(c.file, FixtureBytes(c.file));
         EXPECT_NO_THROW(found = c.found());
         EXPECT_FALSE(found) << "a second attempt was made";
+        EXPECT_TRUE(reports.NameExactly({c.file}));
     }
     // Their neighbours were never affected.
+    reports.Clear();
     EXPECT_TRUE(c2());
     EXPECT_TRUE(c4());
     EXPECT_TRUE(w36());
+    EXPECT_TRUE(reports.NameExactly({}));
 }
 
 TEST_F(CatalogueLayout, FileThatIsNotMediaGivesNothingForThatItemAlone)
@@ -322,6 +365,7 @@ TEST_F(CatalogueLayout, FileThatIsNotMediaGivesNothingForThatItemAlone)
 TEST_F(CatalogueScenario, FileThatIsNotMedia)
 {
     SCENARIO_ONLY();
+    const Reports reports;
     Ref<Movie> broken;
     Ref<Sound> sound;
     EXPECT_NO_THROW(broken = w5());
@@ -340,6 +384,8 @@ TEST_F(CatalogueScenario, FileThatIsNotMedia)
     PutOwn("sadmusic.mp3", FixtureBytes("sadmusic.mp3"));
     EXPECT_FALSE(w5());
     EXPECT_FALSE(sadmusic());
+    // Told once each; the files that are fine are not mentioned.
+    EXPECT_TRUE(reports.NameExactly({"w5.mp4", "sadmusic.mp3"}));
 }
 
 TEST_F(CatalogueLayout, EachAccessorOpensItsOwnFileOnly)
@@ -354,8 +400,11 @@ TEST_F(CatalogueScenario, OnlyTheSoundIsThere)
     const Ref<Sound> sound = sadmusic();
     ASSERT_TRUE(sound);
     EXPECT_EQ(Canonical(sound->Path()), Canonical(OwnResources() + "/sadmusic.mp3"));
-    EXPECT_THROW(c1(), NilObjectException);
-    EXPECT_THROW(TwentySecondTimer(), NilObjectException);
+    // The others look for their own files, which are not there.
+    const Reports reports;
+    EXPECT_FALSE(c1());
+    EXPECT_FALSE(TwentySecondTimer());
+    EXPECT_TRUE(reports.NameExactly({"c1.mp4", "TwentySecondTimer.mp4"}));
     EXPECT_EQ(sadmusic(), sound);
 }
 
@@ -388,10 +437,12 @@ TEST_F(CatalogueLayout, PictureNotFoundIsLookedUpAgainUntilFound)
 TEST_F(CatalogueScenario, PictureLookedUpAgain)
 {
     SCENARIO_ONLY();
+    Reports reports;
     const std::vector<Item<Picture>> cases = {{"L2050", &L2050}, {"outoftime", &outoftime}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString file = QStringLiteral("Pictures/%1.png").arg(QString::fromStdString(c.name));
+        reports.Clear();
         EXPECT_FALSE(c.accessor());
         EXPECT_FALSE(c.accessor());
 
@@ -403,6 +454,7 @@ TEST_F(CatalogueScenario, PictureLookedUpAgain)
         // Kept from now on, even once the file is gone.
         RemoveOwn(file);
         EXPECT_EQ(c.accessor(), found);
+        EXPECT_TRUE(reports.NameExactly({file})) << "asked again and again, told once";
     }
 }
 

@@ -435,24 +435,20 @@ INSTANTIATE_TEST_SUITE_P(States, LevelCloseBoxTest,
 
 class LevelMissingMediaTest : public LevelTest {};
 
-// Inside a layout without sadmusic.mp3: the loss shows its picture, then
-// the missing sound stops the handler; one report, no buttons.
+// Inside a layout without sadmusic.mp3: the loss shows its picture and
+// offers PLAY AGAIN and QUIT, silently; the missing tune is reported once,
+// by its path.
 void ExpectLossWithoutSadMusic(const QStringList& errors, bool byTimeOut)
 {
     LevelScreen* screen = OpenLevel(2);
     ASSERT_TRUE(screen);
-    std::vector<StopSeen> stops;
-    RecordStops(screen, stops);
     if (!byTimeOut)
         Click(screen->AnswerArea(WrongArea(static_cast<int>(AnswerGlobal(2)))));
-    ASSERT_TRUE(WaitFor([&] { return !errors.isEmpty(); }));
+    ASSERT_TRUE(WaitUntilLost(screen));
     QTest::qWait(kSettleMs);
-    EXPECT_EQ(errors.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(errors.value(0).contains(QLatin1String("NilObjectException"))) << errors.value(0).toStdString();
-    EXPECT_EQ(screen->ImageWell1()->Image(), byTimeOut ? outoftime() : PolicemanGuy());
-    EXPECT_FALSE(screen->PlayAgainButton()->Visible());
-    EXPECT_FALSE(screen->QuitButton()->Visible());
-    EXPECT_EQ(StateOf(screen).areasShown, 0);
+    EXPECT_TRUE(ShowsLoss(screen, byTimeOut ? outoftime() : PolicemanGuy()));
+    ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(errors[0].endsWith(QStringLiteral("/Resources/sadmusic.mp3"))) << errors[0].toStdString();
 }
 
 TEST_F(LevelMissingMediaTest, ScenarioWrongAnswerWithoutSadMusic)
@@ -469,7 +465,7 @@ TEST_F(LevelMissingMediaTest, ScenarioTimeOutWithoutSadMusic)
     ExpectLossWithoutSadMusic(errors_, true);
 }
 
-TEST_F(LevelMissingMediaTest, MissingSadMusicIsReportedOnceAndLeavesTheButtonsHidden)
+TEST_F(LevelMissingMediaTest, MissingSadMusicIsReportedOnceAndTheLossStillOffersAWayOut)
 {
     ScenarioLayout layout;
     layout.LinkFixture();
@@ -481,6 +477,7 @@ TEST_F(LevelMissingMediaTest, MissingSadMusicIsReportedOnceAndLeavesTheButtonsHi
 TEST_F(LevelMissingMediaTest, ScenarioMissingQuestionPicture)
 {
     SCENARIO_ONLY();
+    errorsExpected_ = true;
     LevelScreen* screen = OpenLevelWith(1, {5});
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->ImageWell1()->Image(), nullptr);
@@ -488,6 +485,8 @@ TEST_F(LevelMissingMediaTest, ScenarioMissingQuestionPicture)
     EXPECT_EQ(StateOf(screen).areasShown, 4);
     Click(screen->Canvas1());
     ASSERT_TRUE(WaitFor([] { return Window::FindOpen(LevelClassName(2)) && !Window::FindOpen(LevelClassName(1)); }));
+    ASSERT_EQ(errors_.size(), 1) << errors_.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(errors_[0].endsWith(QStringLiteral("/Resources/Pictures/L1006.png"))) << errors_[0].toStdString();
 }
 
 TEST_F(LevelMissingMediaTest, MissingQuestionPictureStillLetsTheLevelBePlayed)

@@ -1,6 +1,6 @@
 #include "media/catalogue.h"
-#include "platform/errors.h"
 #include "platform/random.h"
+#include "platform/runtime.h"
 #include "shell/module1.h"
 #include "support/layout_run.h"
 #include "support/qt_app.h"
@@ -180,7 +180,7 @@ TEST_F(QuizStateScenario, ClipThatIsNotMedia)
     }
 }
 
-TEST_F(QuizStateLayout, MissingClipStopsTheRefillPartWayThenTheNextCallCompletes)
+TEST_F(QuizStateLayout, MissingClipLeavesItsEntryEmptyAndIsReportedOnce)
 {
     layout_.LinkFixture();
     layout_.Remove("c5.mp4");
@@ -188,37 +188,33 @@ TEST_F(QuizStateLayout, MissingClipStopsTheRefillPartWayThenTheNextCallCompletes
     EXPECT_SCENARIO_PASSES(layout_, "QuizStateScenario.MissingClip");
 }
 
+// A missing clip no longer cuts the refill short: its entry is nothing, the
+// clips after it are stored and the index is drawn, on the first refill as
+// on every later one. The player hears of the file once.
 TEST_F(QuizStateScenario, MissingClip)
 {
     SCENARIO_ONLY();
+    QStringList reports;
+    Runtime::SetErrorReporter([&](const QString& message) { reports.append(message); });
     const std::size_t missingEntry[] = {4, 19};  // c5, w20
+    const char* const missingFile[] = {"c5.mp4", "w20.mp4"};
     const auto pickers = Pickers();
     for (size_t k = 0; k < pickers.size(); ++k) {
         const Picker& p = pickers[k];
-        const size_t missing = missingEntry[k];
         SCOPED_TRACE(p.name);
-        const std::vector<Ref<Movie>> standIns = FillWithStandIns(*p.list);
-        p.index = 3;
-        // The failed call must not use up the draw: it comes before the
-        // refill would have finished.
-        Random::ScriptNextDraws({9});
-
-        EXPECT_THROW(p.pick(), NilObjectException);
-        for (size_t i = 0; i < p.clips.size(); ++i) {
-            const Ref<Movie> entry = (*p.list)[static_cast<std::int64_t>(i)];
-            if (i < missing) {
-                EXPECT_TRUE(entry) << "entry " << i;
-                EXPECT_EQ(entry, p.clips[i]()) << "entry " << i;
-            } else {
-                EXPECT_EQ(entry, standIns[i]) << "entry " << i;
-            }
+        FillWithStandIns(*p.list);
+        for (int refill = 1; refill <= 2; ++refill) {
+            SCOPED_TRACE("refill " + std::to_string(refill));
+            Random::ScriptNextDraws({9});
+            ASSERT_NO_THROW(p.pick());
+            EXPECT_EQ(p.index, 9);
+            ExpectClipsExcept(p, missingEntry[k]);
         }
-        EXPECT_EQ(p.index, 3);
-
-        ASSERT_NO_THROW(p.pick());
-        EXPECT_EQ(p.index, 9);
-        ExpectClipsExcept(p, missing);
+        ASSERT_EQ(reports.size(), static_cast<qsizetype>(k + 1)) << reports.join('\n').toStdString();
+        EXPECT_TRUE(reports.back().endsWith(QLatin1Char('/') + QLatin1String(missingFile[k])))
+            << reports.back().toStdString();
     }
+    Runtime::SetErrorReporter({});
 }
 
 } // namespace
