@@ -294,7 +294,8 @@ TEST_F(ShellTest, AnErrorEscapingAHandlerIsReportedOnceAndTheGameGoesOn)
     EXPECT_EQ(errors.size(), 1);
 }
 
-// Without FRONTNEW the start screen is black but works.
+// Without FRONTNEW the start screen is black but works; the missing
+// picture is reported once.
 TEST_F(ShellTest, ScenarioStartScreenWithoutBackdrop)
 {
     SCENARIO_ONLY();
@@ -304,7 +305,8 @@ TEST_F(ShellTest, ScenarioStartScreenWithoutBackdrop)
     EXPECT_EQ(shot.pixelColor(100, 100), QColor(Qt::black));
     ClickButton(start->Start_Button());
     EXPECT_NE(Window::FindOpen(kez::W_1_Kez_Starter::kClassName), nullptr);
-    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    ASSERT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
+    EXPECT_TRUE(errors[0].endsWith(QStringLiteral("/Resources/Pictures/FRONTNEW.png"))) << errors[0].toStdString();
 }
 
 TEST(ShellLayout, StartScreenWorksWithoutItsBackdrop)
