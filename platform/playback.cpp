@@ -195,6 +195,12 @@ Playback::Playback(Kind kind, QObject* owner, Handlers handlers) : kind_(kind), 
         if (GstElement* sink = MakeVideoSink(mailbox_))
             g_object_set(pipeline_, "video-sink", sink, nullptr);
     }
+    // Even with its sound left out, playbin tries the system's audio outputs
+    // on its streaming threads, and one that never answers would hang them
+    // and every later stop. An output that goes nowhere keeps it from that
+    // until a real one is known to answer.
+    if (GstElement* silent = gst_element_factory_make("fakesink", nullptr))
+        g_object_set(pipeline_, "audio-sink", silent, nullptr);
     g_object_set(pipeline_, "flags", flags, nullptr);
     GstBus* bus = gst_element_get_bus(pipeline_);
     gst_bus_set_sync_handler(bus, OnBusMessage, new Box(mailbox_), ForgetBox);

@@ -1,0 +1,99 @@
+// A sound server that takes the connection and then never answers must not
+// freeze the game: screens open, movies play (silently) and end by
+// themselves, and the window still closes when asked.
+
+#include "support/layout_run.h"
+#include "support/qt_app.h"
+
+#include "platform/media_engine.h"
+#include "platform/runtime.h"
+#include "platform/window.h"
+#include "shell/w_start.h"
+#include "soak/game_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace {
+
+// A Unix socket that listens and never accepts: the kernel completes every
+// connection, and whoever connects then waits for an answer for ever.
+class SilentSoundServer {
+public:
+    SilentSoundServer()
+    {
+        path_ = dir_.filePath(QStringLiteral("native")).toStdString();
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path_.c_str(), sizeof(address.sun_path) - 1);
+        listening_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0
+                     && ::listen(fd_, 64) == 0;
+    }
+    ~SilentSoundServer()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+
+    bool Listening() const { return listening_; }
+    QByteArray Address() const { return QByteArray("unix:") + path_.c_str(); }
+
+private:
+    QTemporaryDir dir_;
+    std::string path_;
+    int fd_ = -1;
+    bool listening_ = false;
+};
+
+TEST(StuckSoundServerScenario, GamePlaysOnSilentlyAndClosesOnRequest)
+{
+    SCENARIO_ONLY();
+    EnsureApp();
+    QStringList errors;
+    Runtime::InstallErrorCatcher();
+    Runtime::SetErrorReporter([&](const QString& message) { errors << message; });
+    W_Start();
+
+    // A right answer on level 1 (the countdown gives way to a clip), then
+    // level 2 runs out of time by itself.
+    GameDriver::Player player;
+    GameDriver::Plan plan;
+    plan.reach = 2;
+    plan.ending = GameDriver::Ending::TimeOut;
+    EXPECT_TRUE(player.Play(plan)) << player.Failure().toStdString();
+    EXPECT_EQ(MediaEngine::AudioOutput(), MediaEngine::Audio::Unknown) << "the server answered after all";
+
+    Window* open = GameDriver::OpenStartScreen();
+    ASSERT_NE(open, nullptr);
+    open->Close();
+    EXPECT_TRUE(GameDriver::WaitFor([] { return Window::OpenCount() == 0; }, 5000));
+    Runtime::SetErrorReporter({});
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+TEST(StuckSoundServer, GamePlaysOnSilentlyAndClosesOnRequest)
+{
+    SilentSoundServer server;
+    ASSERT_TRUE(server.Listening());
+    ScenarioLayout layout;
+    layout.LinkFixture();
+    const bool hadServer = qEnvironmentVariableIsSet("PULSE_SERVER");
+    const QByteArray before = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", server.Address());
+    const auto result = layout.Run(QStringLiteral("StuckSoundServerScenario.GamePlaysOnSilentlyAndClosesOnRequest"), 60000);
+    if (hadServer)
+        qputenv("PULSE_SERVER", before);
+    else
+        qunsetenv("PULSE_SERVER");
+    EXPECT_TRUE(result.Passed()) << "exit " << result.exitCode << "\n" << result.output.toStdString();
+}
+
+} // namespace
