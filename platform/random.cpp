@@ -2,21 +2,27 @@
 
 #include <algorithm>
 #include <deque>
-#include <random>
 
 namespace {
+
 std::deque<std::int64_t>& Scripted()
 {
     static std::deque<std::int64_t> values;
     return values;
 }
+
+std::mt19937_64 SeededEngine()
+{
+    // A whole seed sequence: two generators made in the same instant still
+    // start far apart.
+    std::random_device entropy;
+    std::seed_seq seed{entropy(), entropy(), entropy(), entropy()};
+    return std::mt19937_64(seed);
+}
+
 } // namespace
 
-Random::Random()
-{
-    std::random_device entropy;
-    seed_ = (static_cast<std::uint64_t>(entropy()) << 32) ^ entropy();
-}
+Random::Random() : engine_(SeededEngine()) {}
 
 std::int64_t Random::InRange(std::int64_t lo, std::int64_t hi)
 {
@@ -28,8 +34,7 @@ std::int64_t Random::InRange(std::int64_t lo, std::int64_t hi)
         scripted.pop_front();
         return std::clamp(v, lo, hi);
     }
-    std::mt19937_64 engine(seed_);
-    return std::uniform_int_distribution<std::int64_t>(lo, hi)(engine);
+    return std::uniform_int_distribution<std::int64_t>(lo, hi)(engine_);
 }
 
 void Random::ScriptNextDraws(std::vector<std::int64_t> values)

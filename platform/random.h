@@ -1,10 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
-// A random-number generator, made anew for each draw. Each new generator
-// is seeded by the platform from the system's entropy source.
+// A random-number generator. Each new generator is seeded by the platform
+// from the system's entropy source, and its draws form one random sequence.
 class Random {
 public:
     Random();
@@ -18,5 +19,5 @@ public:
     static void ScriptNextDraws(std::vector<std::int64_t> values);
 
 private:
-    std::uint64_t seed_;
+    std::mt19937_64 engine_;
 };
