@@ -37,23 +37,26 @@ protected:
         event->setAccepted(handled);
     }
 
-    void enterEvent(QEnterEvent*) override
-    {
-        Runtime::Guard([this] {
-            if (owner_->MouseEnter)
-                owner_->MouseEnter(owner_);
-        });
-    }
-
-    void leaveEvent(QEvent*) override
-    {
-        Runtime::Guard([this] {
-            if (owner_->MouseExit)
-                owner_->MouseExit(owner_);
-        });
-    }
+    void enterEvent(QEnterEvent*) override { DeliverCrossing(&Canvas::MouseEnter); }
+    void leaveEvent(QEvent*) override { DeliverCrossing(&Canvas::MouseExit); }
 
 private:
+    using CrossingHandler = std::function<void(Canvas*)> Canvas::*;
+
+    // Qt also tells a widget that the pointer left when it is hidden under
+    // the pointer, from inside the handler that hid it, and that it came
+    // when it is shown there. A hidden area takes no mouse event, and the
+    // handler waits for the running one to return.
+    void DeliverCrossing(CrossingHandler handler)
+    {
+        if (!isVisible())
+            return;
+        Runtime::Dispatch(this, [this, handler] {
+            if (isVisible() && owner_->*handler)
+                (owner_->*handler)(owner_);
+        });
+    }
+
     Canvas* owner_;
     QImage image_;
     QImage scaled_;

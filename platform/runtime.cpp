@@ -11,7 +11,10 @@
 #include <QUrl>
 
 #include <cstdio>
-#include <memory>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -22,8 +25,12 @@ namespace {
 
 int g_argc = 0;
 char** g_argv = nullptr;
-std::unique_ptr<QApplication> g_app;
+// Deleted by Finish, never by a static destructor: when the X connection
+// breaks, Qt ends the process with exit() from inside the event loop, and
+// the application object must not be taken apart under that loop.
+QApplication* g_app = nullptr;
 bool g_catcherInstalled = false;
+int g_handlerDepth = 0;
 int g_exitCode = 0;
 ErrorReporter g_reporter;
 WebOpener g_webOpener;
@@ -40,6 +47,78 @@ bool DisplayAvailable()
 {
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
+
+// Why the window system cannot be had, in a few words.
+QString NoDisplayReason()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb"))
+        return QStringLiteral("the window system \"%1\" cannot be started").arg(QString::fromLocal8Bit(platform));
+    const QByteArray display = qgetenv("DISPLAY");
+    if (display.isEmpty())
+        return QStringLiteral("DISPLAY is not set");
+    return QStringLiteral("cannot connect to DISPLAY %1").arg(QString::fromLocal8Bit(display));
+}
+
+void SayNoDisplay()
+{
+    std::fprintf(stderr, "kez-zelnir: no display found (%s); run it on a desktop or under xvfb-run\n",
+                 qPrintable(NoDisplayReason()));
+    std::fflush(stderr);
+}
+
+// Qt aborts the process when no window-system plug-in will start: a
+// DISPLAY with no server behind it, or a platform it has no plug-in for.
+// While the application object is made, Qt's messages are held back; a
+// fatal one becomes the game's one line and status 1, and the others are
+// passed on once the application object stands.
+class PlatformStartWatch {
+public:
+    PlatformStartWatch() : previous_(qInstallMessageHandler(&Hold)) { current_ = this; }
+
+    ~PlatformStartWatch()
+    {
+        qInstallMessageHandler(previous_);
+        current_ = nullptr;
+        for (const Held& m : held_) {
+            const QMessageLogContext context(nullptr, 0, nullptr, m.category.constData());
+            qt_message_output(m.type, context, m.text);
+        }
+    }
+
+    PlatformStartWatch(const PlatformStartWatch&) = delete;
+    PlatformStartWatch& operator=(const PlatformStartWatch&) = delete;
+
+private:
+    struct Held {
+        QtMsgType type;
+        QByteArray category;
+        QString text;
+    };
+
+    static void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (type == QtFatalMsg) {
+            SayNoDisplay();
+            // Nothing of the game is running yet; leave before Qt aborts.
+            ::_exit(1);
+        }
+        current_->held_.push_back({type, QByteArray(context.category), text});
+    }
+
+    static inline PlatformStartWatch* current_ = nullptr;
+    QtMessageHandler previous_;
+    std::vector<Held> held_;
+};
+
+// Counts the program's handlers under way on the user-interface thread.
+class HandlerScope {
+public:
+    HandlerScope() { ++g_handlerDepth; }
+    ~HandlerScope() { --g_handlerDepth; }
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
+};
 
 void DefaultReport(const QString& message)
 {
@@ -86,8 +165,7 @@ bool SetUp(int& argc, char** argv)
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
     if (PlatformNeedsDisplay() && !DisplayAvailable()) {
-        std::fprintf(stderr, "kez-zelnir: no display found (DISPLAY is not set); "
-                             "run it on a desktop or under xvfb-run\n");
+        SayNoDisplay();
         return false;
     }
     return true;
@@ -114,7 +192,10 @@ void PrepareBuiltInClasses()
         g_argc = 1;
         g_argv = fallbackArgv;
     }
-    g_app = std::make_unique<QApplication>(g_argc, g_argv);
+    {
+        const PlatformStartWatch watch;
+        g_app = new QApplication(g_argc, g_argv);
+    }
     QApplication::setApplicationName(QStringLiteral("KEZ ZELNIR"));
     // Our windows decide when the game ends (AutoQuit), not Qt.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -129,7 +210,12 @@ void PreparePlugins()
 void InitialiseFramework(std::function<void()> lateStartup)
 {
     QTimer::singleShot(0, qApp, [lateStartup = std::move(lateStartup)] {
-        Guard(lateStartup);
+        if (!Guard(lateStartup) && Window::OpenCount() == 0) {
+            // The first window failed and nothing else is on screen: the
+            // player would be left with a process and no way to reach it.
+            Quit(1);
+            return;
+        }
         Guard([] {
             if (Application* app = Application::Registered())
                 app->Event_Open();
@@ -150,6 +236,7 @@ void Quit(int exitCode)
 
 bool Guard(const std::function<void()>& code)
 {
+    const HandlerScope scope;
     if (!g_catcherInstalled) {
         // Before the catcher is installed, errors travel to whoever runs
         // start-up, which reports them itself.
@@ -167,6 +254,15 @@ bool Guard(const std::function<void()>& code)
     return false;
 }
 
+void Dispatch(QObject* context, std::function<void()> handler)
+{
+    if (g_handlerDepth == 0) {
+        Guard(handler);
+        return;
+    }
+    QTimer::singleShot(0, context, [handler = std::move(handler)] { Guard(handler); });
+}
+
 void ReportUnhandled(const std::exception& error) { ReportUnhandled(QString::fromUtf8(error.what())); }
 
 void ReportUnhandled(const QString& message)
@@ -180,7 +276,7 @@ void ReportUnhandled(const QString& message)
 int Finish()
 {
     Window::DiscardAll();
-    g_app.reset();
+    delete std::exchange(g_app, nullptr);
     return g_exitCode;
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 
 class Application;
+class QObject;
 
 // The runtime under the game: process set-up, the event loop, the report of
 // unhandled errors, quitting and the exit status. Everything runs on the one
@@ -12,7 +13,9 @@ class Application;
 namespace Runtime {
 
 // Process set-up with the process's arguments. Returns false, after one
-// clear line on stderr, when no display can be had.
+// clear line on stderr, when no display can be had. A display that is named
+// but cannot be reached is found out when the built-in classes are made
+// ready: the same line, and the process ends with status 1.
 bool SetUp(int& argc, char** argv);
 bool IsSetUp();
 
@@ -25,7 +28,9 @@ void PrepareBuiltInClasses();
 void PreparePlugins();
 
 // Framework initialisation: the late start-up routine runs once the event
-// loop is running, followed by the application's Open event.
+// loop is running, followed by the application's Open event. When the
+// routine fails and leaves no window open, the error is reported and the
+// application quits with exit code 1.
 void InitialiseFramework(std::function<void()> lateStartup);
 
 // Runs the event loop until the application quits.
@@ -37,6 +42,13 @@ void Quit(int exitCode = 0);
 // Runs program code; an error that escapes it goes to ReportUnhandled and
 // the application goes on. Returns false when an error was caught.
 bool Guard(const std::function<void()>& code);
+
+// Runs an event handler through Guard: at once when no other handler is
+// under way, otherwise from the event loop once the running one has
+// returned (and only while `context` lives). Qt delivers some events inside
+// the call that caused them (hiding a widget under the pointer sends it a
+// leave event); handlers still run one at a time, each to its end.
+void Dispatch(QObject* context, std::function<void()> handler);
 
 // The report of an unhandled error: one line on stderr and, where there is
 // a display, a message box that does not block the game.

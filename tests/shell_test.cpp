@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -318,22 +319,58 @@ TEST(ShellLayout, StartScreenWorksWithoutItsBackdrop)
     EXPECT_SCENARIO_PASSES(layout, "ShellTest.ScenarioStartScreenWithoutBackdrop");
 }
 
-TEST(ShellProcess, WithoutADisplayTheGameSaysSoAndFails)
+// A display number with no X server behind it.
+QString UnusedDisplay()
+{
+    int number = 4000;
+    while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+        ++number;
+    return QStringLiteral(":%1").arg(number);
+}
+
+struct NoDisplayRow {
+    const char* name;
+    QStringList environment;  // NAME=value, on top of an environment with no display
+    QString reason;           // in the line the game writes
+};
+
+void PrintTo(const NoDisplayRow& row, std::ostream* os) { *os << row.name; }
+
+class ShellNoDisplay : public ::testing::TestWithParam<NoDisplayRow> {};
+
+TEST_P(ShellNoDisplay, TheGameSaysSoInOneLineAndExitsWithStatusOne)
 {
     EnsureApp();
-    QProcess game;
+    const NoDisplayRow& row = GetParam();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("DISPLAY");
-    env.remove("WAYLAND_DISPLAY");
-    env.remove("QT_QPA_PLATFORM");
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
+        env.remove(name);
+    for (const QString& setting : row.environment)
+        env.insert(setting.section('=', 0, 0), setting.section('=', 1));
+    QProcess game;
     game.setProcessEnvironment(env);
     game.start(KEZ_BUILD_DIR "/bin/kez-zelnir", {});
     ASSERT_TRUE(game.waitForFinished(20000));
-    EXPECT_NE(game.exitCode(), 0);
     const QString err = QString::fromLocal8Bit(game.readAllStandardError()).trimmed();
-    EXPECT_EQ(err.count('\n'), 0) << "one clear line: " << err.toStdString();
-    EXPECT_TRUE(err.contains("display")) << err.toStdString();
+    EXPECT_EQ(game.exitStatus(), QProcess::NormalExit) << "no abort: " << err.toStdString();
+    EXPECT_EQ(game.exitCode(), 1);
+    const QStringList lines = err.split('\n');
+    ASSERT_EQ(lines.size(), 1) << "one clear line: " << err.toStdString();
+    EXPECT_TRUE(lines[0].startsWith("kez-zelnir: no display found")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(row.reason)) << lines[0].toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ShellNoDisplay,
+    ::testing::Values(NoDisplayRow{"NothingSet", {}, "DISPLAY is not set"},
+                      NoDisplayRow{"DisplayWithNoServer", {"DISPLAY=" + UnusedDisplay()},
+                                   "cannot connect to DISPLAY " + UnusedDisplay()},
+                      NoDisplayRow{"OnlyAWaylandDisplay", {"WAYLAND_DISPLAY=wayland-0"}, "DISPLAY is not set"},
+                      NoDisplayRow{"WaylandSession", {"WAYLAND_DISPLAY=wayland-0", "XDG_SESSION_TYPE=wayland"},
+                                   "DISPLAY is not set"},
+                      NoDisplayRow{"PlatformWithNoPlugin", {"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=wayland-0"},
+                                   "\"wayland\" cannot be started"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A window that fails while its controls are made.
 class BrokenWindow : public Window {
@@ -356,4 +393,33 @@ TEST_F(ShellTest, AWindowThatFailsToBuildIsDiscardedAndTheErrorReachesTheCaller)
     EXPECT_EQ(Window::FindOpen(BrokenWindow::kClassName), nullptr) << "no half-built window is handed out later";
     EXPECT_EQ(Window::OpenCount(), 0);
     EXPECT_THROW(ImplicitInstance<BrokenWindow>(), NilObjectException) << "the next call builds afresh";
+}
+
+TEST_F(ShellTest, AFirstWindowThatFailsToBuildIsReportedAndTheGameQuitsWithStatusOne)
+{
+    EarlyStartup();
+    Runtime::InitialiseFramework([] { ImplicitInstance<BrokenWindow>(); });
+    QTimer::singleShot(10000, qApp, [] { Runtime::Quit(99); });
+    Runtime::RunEventLoop();
+    EXPECT_EQ(Runtime::ExitCode(), 1) << "99: the process ran on with no window";
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("control creation failed"));
+    EXPECT_EQ(Window::OpenCount(), 0);
+}
+
+TEST_F(ShellTest, ALateStartUpErrorWithTheStartScreenUpLeavesTheGameRunning)
+{
+    EarlyStartup();
+    Runtime::InitialiseFramework([] {
+        W_Start();
+        throw NilObjectException("after the start screen");
+    });
+    // Runs after late start-up and the Open event.
+    QTimer::singleShot(0, qApp, [] { Runtime::Quit(42); });
+    Runtime::RunEventLoop();
+    EXPECT_EQ(Runtime::ExitCode(), 42);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("after the start screen"));
+    EXPECT_NE(Window::FindOpen(kez::W_Start::kClassName), nullptr);
+    EXPECT_TRUE(App()->AutoQuit()) << "the application's Open event was raised";
 }
