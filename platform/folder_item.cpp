@@ -8,6 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <map>
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // Enough leading bytes to recognise every container we accept.
@@ -52,18 +59,84 @@ bool LooksLikeSound(const QByteArray& header)
         || (header.startsWith("RIFF") && header.mid(8, 4) == "WAVE");
 }
 
+bool DecodesLosslessly(const QByteArray& native) { return QFile::encodeName(QFile::decodeName(native)) == native; }
+
+bool SameEntry(int fd, const QByteArray& path)
+{
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::stat(path.constData(), &named) == 0 && opened.st_dev == named.st_dev
+        && opened.st_ino == named.st_ino;
+}
+
+// The process's link to the entry at `native`: an entry opened only to be
+// named, kept for the run (a game looks at a handful of folders) and
+// opened again when the path has come to name another entry since.
+QString ProcessLinkTo(const QByteArray& native)
+{
+    static auto* opened = new std::map<QByteArray, int>;
+    auto it = opened->find(native);
+    if (it != opened->end() && !SameEntry(it->second, native)) {
+        ::close(it->second);
+        opened->erase(it);
+        it = opened->end();
+    }
+    if (it == opened->end()) {
+        const int fd = ::open(native.constData(), O_PATH | O_CLOEXEC);
+        if (fd < 0)
+            return {};
+        it = opened->emplace(native, fd).first;
+    }
+    return QStringLiteral("/proc/self/fd/%1").arg(it->second);
+}
+
+// A path Qt opens as the entry at `native`. Every name after the last one
+// that is not UTF-8 is, so only the path up to that name goes through a
+// link of the process's own.
+QString QtPathOf(const QByteArray& native)
+{
+    if (DecodesLosslessly(native))
+        return QFile::decodeName(native);
+    qsizetype cut = native.size();
+    while (cut > 0) {
+        const qsizetype start = native.lastIndexOf('/', cut - 1) + 1;
+        if (!DecodesLosslessly(native.mid(start, cut - start)))
+            break;
+        cut = start - 1;
+    }
+    const QString link = ProcessLinkTo(native.left(cut));
+    if (link.isEmpty())
+        return QFile::decodeName(native);  // not there: it is not found either way
+    return link + QFile::decodeName(native.mid(cut));
+}
+
+// The running executable as the file system names it, read from the
+// kernel: Qt's own answer is empty when the path is not UTF-8.
+QByteArray ExecutablePath()
+{
+    QByteArray path(PATH_MAX, Qt::Uninitialized);
+    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0 || length >= path.size())
+        return QFile::encodeName(QCoreApplication::applicationFilePath());
+    path.truncate(length);
+    return path;
+}
+
 } // namespace
 
-FolderItem::FolderItem(QString path) : path_(std::move(path)) {}
+FolderItem::FolderItem(const QString& path)
+    : path_(QFile::encodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath())))
+{
+}
+
+FolderItem::FolderItem(NativeBytes path) : path_(std::move(path.path)) {}
 
 Ref<FolderItem> FolderItem::ApplicationExecutable()
 {
-    if (!QCoreApplication::instance())
+    QByteArray path = ExecutablePath();
+    if (!path.startsWith('/'))
         return nullptr;
-    const QString path = QCoreApplication::applicationFilePath();
-    if (path.isEmpty())
-        return nullptr;
-    return New<FolderItem>(path);
+    return New<FolderItem>(NativeBytes{std::move(path)});
 }
 
 Ref<FolderItem> FolderItem::ResourceFolder()
@@ -80,38 +153,46 @@ Ref<FolderItem> FolderItem::ResourceFolder()
 
 Ref<FolderItem> FolderItem::Parent() const
 {
-    const QFileInfo info(QDir::cleanPath(QFileInfo(path_).absoluteFilePath()));
-    if (info.isRoot())
+    const qsizetype slash = path_.lastIndexOf('/');
+    if (slash < 0 || path_ == "/")
         return nullptr;
-    return New<FolderItem>(info.absolutePath());
+    return New<FolderItem>(NativeBytes{slash == 0 ? QByteArray("/") : path_.left(slash)});
 }
 
 Ref<FolderItem> FolderItem::Child(const QString& name) const
 {
     if (!IsPlainEntryName(name))
         return nullptr;
-    const QString childPath = QDir(path_).filePath(name);
-    if (!QFileInfo::exists(childPath))
+    QByteArray childPath = path_;
+    if (!childPath.endsWith('/'))
+        childPath += '/';
+    childPath += QFile::encodeName(name);
+    auto child = New<FolderItem>(NativeBytes{std::move(childPath)});
+    if (!child->Exists())
         return nullptr;
-    return New<FolderItem>(childPath);
+    return child;
 }
+
+QString FolderItem::NativePath() const { return QtPathOf(path_); }
 
 Ref<Movie> FolderItem::OpenAsMovie() const
 {
-    if (!LooksLikeMovie(ReadHeader(path_)))
+    const QString path = NativePath();
+    if (!LooksLikeMovie(ReadHeader(path)))
         return nullptr;
-    return New<Movie>(path_);
+    return New<Movie>(path);
 }
 
 Ref<Sound> FolderItem::OpenAsSound() const
 {
-    if (!LooksLikeSound(ReadHeader(path_)))
+    const QString path = NativePath();
+    if (!LooksLikeSound(ReadHeader(path)))
         return nullptr;
-    return New<Sound>(path_);
+    return New<Sound>(path);
 }
 
-QString FolderItem::Name() const { return QFileInfo(path_).fileName(); }
+QString FolderItem::Name() const { return QFile::decodeName(path_.mid(path_.lastIndexOf('/') + 1)); }
 
-bool FolderItem::Exists() const { return QFileInfo::exists(path_); }
+bool FolderItem::Exists() const { return QFileInfo::exists(NativePath()); }
 
-bool FolderItem::IsFolder() const { return QFileInfo(path_).isDir(); }
+bool FolderItem::IsFolder() const { return QFileInfo(NativePath()).isDir(); }

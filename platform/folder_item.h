@@ -2,15 +2,25 @@
 
 #include "object.h"
 
+#include <QByteArray>
 #include <QString>
 
 class Movie;
 class Sound;
 
-// An entry of the file system: a file or a folder.
+// An entry of the file system: a file or a folder. Its path is kept as the
+// file system spells it, so any path the file system allows can be walked,
+// also one that is not valid UTF-8.
 class FolderItem {
 public:
-    explicit FolderItem(QString path);
+    // A path as Qt spells it; relative paths are taken from the current
+    // folder.
+    explicit FolderItem(const QString& path);
+    // A path as the file system spells it: absolute and cleaned.
+    struct NativeBytes {
+        QByteArray path;
+    };
+    explicit FolderItem(NativeBytes path);
 
     // The running executable's entry, or nothing when it cannot be had.
     static Ref<FolderItem> ApplicationExecutable();
@@ -31,11 +41,14 @@ public:
     Ref<Movie> OpenAsMovie() const;
     Ref<Sound> OpenAsSound() const;
 
-    QString NativePath() const { return path_; }
+    // A path Qt can open for this entry. Qt reads every file name as
+    // UTF-8, so for a path that is not, this is a path through the
+    // process's own link to the folder (/proc/self/fd/N/...).
+    QString NativePath() const;
     QString Name() const;
     bool Exists() const;
     bool IsFolder() const;
 
 private:
-    QString path_;
+    QByteArray path_;
 };

@@ -1,0 +1,148 @@
+// The game installed under a folder whose name is not valid UTF-8 (a
+// Latin-1 "é"): any path the file system allows must lead to the media.
+
+#include "levels/level_screens.h"
+#include "media/catalogue.h"
+#include "platform/folder_item.h"
+#include "platform/movie.h"
+#include "shell/w_start.h"
+#include "support/layout_run.h"
+#include "support/level_driver.h"
+#include "support/qt_app.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+#include <sys/stat.h>
+
+namespace {
+
+// "café" as a Latin-1 system spells it; Qt reads every name as UTF-8.
+const QByteArray kLatin1Name("caf\xe9");
+
+QByteArray Native(const QString& path) { return QFile::encodeName(path); }
+
+bool MakeFolder(const QByteArray& path) { return ::mkdir(path.constData(), 0755) == 0; }
+
+bool WriteFile(const QByteArray& path, const QByteArray& bytes)
+{
+    std::FILE* file = std::fopen(path.constData(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(bytes.constData(), 1, bytes.size(), file) == static_cast<size_t>(bytes.size());
+    return std::fclose(file) == 0 && written;
+}
+
+QByteArray ReadThroughQt(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<cannot open>");
+}
+
+TEST(FolderItemPaths, WalksDownAndBackUpThroughNamesThatAreNotUtf8)
+{
+    EnsureApp();
+    QTemporaryDir dir;
+    const QByteArray top = Native(dir.path()) + '/' + kLatin1Name;
+    const QByteArray inner = top + "/plain/na\xefve";
+    ASSERT_TRUE(MakeFolder(top) && MakeFolder(top + "/plain") && MakeFolder(inner));
+    ASSERT_TRUE(WriteFile(inner + "/c1.mp4", "contents"));
+
+    EXPECT_FALSE(FolderItem(dir.path()).Child(QFile::decodeName(kLatin1Name)))
+        << "Qt's spelling of the name is another name";
+    const Ref<FolderItem> plain = FolderItem(FolderItem::NativeBytes{top}).Child("plain");
+    ASSERT_TRUE(plain);
+    EXPECT_TRUE(plain->IsFolder());
+    const Ref<FolderItem> item = New<FolderItem>(FolderItem::NativeBytes{inner});
+    const Ref<FolderItem> file = item->Child("c1.mp4");
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(file->Exists());
+    EXPECT_FALSE(file->IsFolder());
+    EXPECT_EQ(file->Name(), "c1.mp4");
+    EXPECT_EQ(ReadThroughQt(file->NativePath()), "contents");
+
+    // And back up to the temporary folder.
+    Ref<FolderItem> up = file;
+    for (int i = 0; i < 4; ++i) {
+        up = up->Parent();
+        ASSERT_TRUE(up);
+        EXPECT_TRUE(up->IsFolder());
+    }
+    EXPECT_EQ(QFileInfo(up->NativePath()).canonicalFilePath(), QFileInfo(dir.path()).canonicalFilePath());
+    EXPECT_EQ(up->NativePath(), QFileInfo(dir.path()).absoluteFilePath()) << "a path Qt can spell stays as it is";
+}
+
+// Runs a scenario from a copy of this program at
+// <layout>/café/bin/kez_tests, with the fixture media at <layout>/café/Resources.
+QProcess::ExitStatus RunUnderLatin1Folder(ScenarioLayout& layout, const QString& testName, int* exitCode,
+                                          QString* output)
+{
+    const QByteArray root = Native(layout.Root());
+    const QByteArray home = root + '/' + kLatin1Name;
+    if (!MakeFolder(home) || ::rename(root + "/bin", home + "/bin") != 0
+        || ::rename(root + "/Resources", home + "/Resources") != 0) {
+        *output = "cannot shape the layout";
+        return QProcess::CrashExit;
+    }
+    // Qt's process arguments are UTF-8 too: the shell spells the name.
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KEZ_SCENARIO", "1");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(layout.Root());
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start("/bin/sh", {"-c", "exec \"$(printf 'caf\\351')/bin/kez_tests\" --gtest_filter=\"$0\"", testName});
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    *exitCode = process.exitCode();
+    *output = QString::fromLocal8Bit(process.readAll());
+    return process.exitStatus();
+}
+
+TEST(OddPathsLayout, TheGameFindsItsMediaUnderAFolderNameThatIsNotUtf8)
+{
+    EnsureApp();
+    ScenarioLayout layout;
+    layout.LinkFixture();
+    int exitCode = -1;
+    QString output;
+    const auto status = RunUnderLatin1Folder(layout, "OddPathsScenario.StartScreenAndLevelOneWork", &exitCode, &output);
+    EXPECT_EQ(status, QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(exitCode, 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+class OddPathsScenario : public LevelTest {};
+
+TEST_F(OddPathsScenario, StartScreenAndLevelOneWork)
+{
+    SCENARIO_ONLY();
+    const Ref<FolderItem> executable = FolderItem::ApplicationExecutable();
+    ASSERT_TRUE(executable);
+    EXPECT_EQ(executable->Name(), "kez_tests");
+    ASSERT_TRUE(FolderItem::ResourceFolder()) << "Resources beside the executable's folder";
+
+    kez::W_Start* start = W_Start();
+    EXPECT_EQ(start->Backdrop(), FRONTNEW()) << "the start screen's picture";
+    ASSERT_TRUE(TwentySecondTimer());
+    EXPECT_EQ(ReadThroughQt(TwentySecondTimer()->Path()).mid(4, 4), "ftyp");
+
+    Click(start->Start_Button());
+    LevelScreen* level = static_cast<LevelScreen*>(Window::FindOpen(LevelClassName(1)));
+    ASSERT_TRUE(level);
+    EXPECT_EQ(OpenGameWindows(), QStringList{LevelClassName(1)});
+    // The countdown plays to its end: the movie was found and decoded.
+    ASSERT_TRUE(WaitUntilLost(level));
+    EXPECT_TRUE(ShowsLoss(level, outoftime()));
+}
+
+} // namespace
