@@ -220,6 +220,7 @@ const BrokenMedia kBrokenMedia[] = {
     {"ResourcesMissing", Missing(kResources), E::LostOutOfTime, {kResources}},
     {"ResourcesIsAFile", AFileNamed(kResources), E::LostOutOfTime, {kResources}},
     {"ResourcesBrokenLink", LinkTo(kResources, "gone"), E::LostOutOfTime, {kResources}},
+    {"ResourcesLinkLoop", LinkTo(kResources, "Resources"), E::LostOutOfTime, {kResources}},
     {"ResourcesEmpty", AFolderNamed(kResources), E::LostOutOfTime, {"Pictures", kCountdown, kTune}},
     {"ResourcesUnreadable", Unreadable(kResources), E::LostOutOfTime, {kResources}, {}, true},
 };
