@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -74,11 +75,19 @@ void SayNoDisplay()
 // passed on once the application object stands.
 class PlatformStartWatch {
 public:
-    PlatformStartWatch() : previous_(qInstallMessageHandler(&Hold)) { current_ = this; }
+    PlatformStartWatch()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            current_ = this;
+        }
+        previous_ = qInstallMessageHandler(&Hold);
+    }
 
     ~PlatformStartWatch()
     {
         qInstallMessageHandler(previous_);
+        const std::lock_guard lock(mutex_);
         current_ = nullptr;
         for (const Held& m : held_) {
             const QMessageLogContext context(nullptr, 0, nullptr, m.category.constData());
@@ -103,11 +112,19 @@ private:
             // Nothing of the game is running yet; leave before Qt aborts.
             ::_exit(1);
         }
-        current_->held_.push_back({type, QByteArray(context.category), text});
+        // The window system's event reader may already speak from its thread.
+        std::unique_lock lock(mutex_);
+        if (current_) {
+            current_->held_.push_back({type, QByteArray(context.category), text});
+            return;
+        }
+        lock.unlock();
+        qt_message_output(type, context, text);
     }
 
+    static inline std::mutex mutex_;
     static inline PlatformStartWatch* current_ = nullptr;
-    QtMessageHandler previous_;
+    QtMessageHandler previous_ = nullptr;
     std::vector<Held> held_;
 };
 
