@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -463,4 +464,39 @@ TEST(NoAudioDevice, SadTuneIsSkippedAndTheGameGoesOn)
     ScenarioLayout layout;
     layout.LinkFixture();
     EXPECT_SCENARIO_PASSES(layout, "NoAudioDevice.Scenario");
+}
+
+// ---- level 1 failing part-way through its opening ----------------------------------
+
+// Level 1 is up before its opening fails (here: the report of its missing
+// countdown is made to raise); the start screen still gives way to it, so
+// one screen is up and the error is reported.
+TEST(LevelOneFailingToOpen, Scenario)
+{
+    SCENARIO_ONLY();
+    EnsureApp();
+    Runtime::InstallErrorCatcher();
+    QStringList reports;
+    Runtime::SetErrorReporter([&](const QString& message) {
+        reports.append(message);
+        if (reports.size() == 1)
+            throw std::runtime_error("injected while level 1 opens");
+    });
+    Random::ScriptNextDraws({0});
+    Click(W_Start()->Start_Button());
+    EXPECT_TRUE(WaitFor([] { return OpenLevel(1) && !GameDriver::OpenStartScreen(); }, kRestMs));
+    EXPECT_EQ(Window::OpenCount(), 1);
+    ASSERT_EQ(reports.size(), 2) << reports.join('\n').toStdString();
+    EXPECT_TRUE(reports[0].endsWith(QStringLiteral("/TwentySecondTimer.mp4"))) << reports[0].toStdString();
+    EXPECT_TRUE(reports[1].contains(QStringLiteral("injected while level 1 opens"))) << reports[1].toStdString();
+    Runtime::SetErrorReporter({});
+}
+
+TEST(LevelOneFailingToOpen, StartScreenStillGivesWay)
+{
+    EnsureApp();
+    ScenarioLayout layout;
+    layout.LinkFixture();
+    layout.Remove(QStringLiteral("TwentySecondTimer.mp4"));
+    EXPECT_SCENARIO_PASSES(layout, "LevelOneFailingToOpen.Scenario");
 }
