@@ -5,6 +5,8 @@
 // sides are stopped and measured by the very same code.
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QEvent>
 #include <QFile>
 #include <QObject>
@@ -48,6 +50,23 @@ inline void Emit(const char* key, long long value)
 {
     std::printf("%s %lld\n", key, value);
     std::fflush(stdout);
+}
+
+// Runs the event loop until done() holds; false when timeoutMs passed first.
+// Events are handled as they come (a movie's frames arrive as queued
+// calls); the short timer only wakes the wait to look at done() again.
+inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QTimer wake;
+    wake.start(5);
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() >= timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
 }
 
 // Watches every event of the application for the first paint of one widget,

@@ -14,11 +14,6 @@
 #include "shell/startup.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 namespace bench {
 
@@ -44,26 +39,12 @@ inline LevelScreen* OpenLevel(int level)
     return Cast<LevelScreen>(Require(LevelRecordOf(level).self(), "level screen"), "level screen");
 }
 
-// Runs the event loop until the screen's movie player has a frame to show
+// Runs the event loop until the screen's movie player has shown a frame
 // (the countdown has really started). False on timeout.
-inline bool WaitForFirstFrame(Window* window, int timeoutMs = 5000)
+inline bool WaitForFirstFrame(LevelScreen* screen, int timeoutMs = 5000)
 {
-    auto* sink = window->findChild<QVideoSink*>();
-    if (!sink)
-        return false;
-    if (sink->videoFrame().isValid())
-        return true;
-    QEventLoop loop;
-    bool shown = false;
-    QObject::connect(sink, &QVideoSink::videoFrameChanged, &loop, [&](const QVideoFrame& frame) {
-        if (frame.isValid()) {
-            shown = true;
-            loop.quit();
-        }
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return shown;
+    const MoviePlayer* player = Require(screen->MoviePlayer1(), "movie player");
+    return WaitUntil([player] { return player->FramesShown() > 0; }, timeoutMs);
 }
 
 // Closes a screen and lets it be discarded, as after a level in the game.

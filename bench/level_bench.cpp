@@ -151,7 +151,7 @@ void BM_AnswerClick(benchmark::State& state)
     }
     samples.Report(state);
 }
-BENCHMARK(BM_AnswerClick)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnswerClick)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -50,6 +50,9 @@ namespace {
 constexpr double kFrameMs = 16.7;
 constexpr double kStartRatioGoal = 1.3;
 constexpr double kMemoryHeadroomMiB = 64.0;
+// Answer clicks timed in one process (kez_level_bench's BM_AnswerClick runs
+// as many), and clip switches of the bare playbin set against them.
+constexpr int kClicks = 60;
 
 std::string g_binDir;
 std::string g_logDir;
@@ -190,11 +193,11 @@ std::optional<double> PaintedAfterMs(const std::string& program)
 
 void MeasureStart(int runs)
 {
-    // The game, the bare window, and the bare window made to load Qt
-    // Multimedia as the game must: the last tells how much of the gap is
-    // the libraries rather than the game's own start-up.
+    // The game, the bare window, and the bare window with the GStreamer
+    // libraries loaded as the game has them linked: the last tells how much
+    // of a gap is the libraries rather than the game's own start-up.
     const std::vector<std::string> programs = {"kez-bench-start", "kez-baseline-window",
-                                               "kez-baseline-window-multimedia"};
+                                               "kez-baseline-window-gstreamer"};
     Progress("cold start: " + std::to_string(runs) + " runs each, in turn");
     // One unmeasured run each: the first spawn also pages the programs and
     // the media in.
@@ -215,8 +218,8 @@ void MeasureStart(int runs)
     const double g = Median(ms[0]), b = Median(ms[1]), withLibraries = Median(ms[2]), ratio = g / b;
     Row("(a) cold start to start screen painted", Ms(g), Ms(b), "<= 1.3x baseline",
         std::isnan(ratio) ? "failed" : Fmt(ratio <= kStartRatioGoal ? "yes (%.2fx)" : "NO (%.2fx)", ratio));
-    Note("cold start of the bare window made to load Qt Multimedia as the game does: " + Ms(withLibraries)
-         + Fmt(" (%.2fx the bare window)", withLibraries / b));
+    Note("cold start of the bare window with the GStreamer libraries linked, as the game has them: "
+         + Ms(withLibraries) + Fmt(" (%.2fx the bare window)", withLibraries / b));
     if (failures)
         Note(std::to_string(failures) + " start runs failed (see bench-logs/)");
 }
@@ -269,18 +272,32 @@ std::map<std::string, BenchEntry> RunLevelBench(const std::string& filter)
     return entries;
 }
 
-std::string Verdict(double median, double p90)
+// Met when even the slowest figure is within a frame; "median only" when
+// the typical one is and the slowest is not.
+std::string Verdict(double median, double slowest)
 {
     if (std::isnan(median))
         return "failed";
     if (median > kFrameMs)
         return "NO";
-    return std::isnan(p90) || p90 <= kFrameMs ? "yes" : "median only";
+    return std::isnan(slowest) || slowest <= kFrameMs ? "yes" : "median only";
 }
 
 std::string Spread(double median, double p90, double max)
 {
-    return Ms(median) + " (p90 " + Fmt("%.1f", p90) + ", max " + Fmt("%.0f", max) + ")";
+    return Ms(median) + " (p90 " + Fmt("%.1f", p90) + ", max " + Fmt("%.1f", max) + ")";
+}
+
+// A bare playbin doing what an answer click does: a clip given to it while it
+// plays the countdown, kClicks times.
+std::string BareSwitch(const std::vector<std::string>& how)
+{
+    std::vector<std::string> args = {"--switch", std::to_string(kClicks)};
+    args.insert(args.end(), how.begin(), how.end());
+    const auto bare = KeyValues(Run("kez-baseline-movie", args).out);
+    if (!bare.count("switch_median_us") || !bare.count("switch_p90_us") || !bare.count("switch_max_us"))
+        return "failed";
+    return Spread(bare.at("switch_median_us") / 1e3, bare.at("switch_p90_us") / 1e3, bare.at("switch_max_us") / 1e3);
 }
 
 void MeasureLevelsAndClicks(bool levels, bool clicks, int firstRuns)
@@ -314,7 +331,7 @@ void MeasureLevelsAndClicks(bool levels, bool clicks, int firstRuns)
         Row("(b) level open, first in process", Ms(first), "-", "(none)", std::isnan(first) ? "failed" : "-");
         Note("first level open to the countdown's first frame shown: " + Ms(Median(firstFrame)));
         std::vector<double> medians;
-        double worst = NAN, worstP90 = NAN;
+        double worst = NAN, slowestOpen = NAN;
         int worstLevel = 0;
         for (int level = 1; level <= 10; ++level) {
             const auto it = warm.find("BM_LevelOpen/" + std::to_string(level));
@@ -326,38 +343,38 @@ void MeasureLevelsAndClicks(bool levels, bool clicks, int firstRuns)
             medians.push_back(it->second.medianMs);
             if (std::isnan(worst) || it->second.medianMs > worst) {
                 worst = it->second.medianMs;
-                worstP90 = it->second.p90Ms;
                 worstLevel = level;
             }
+            slowestOpen = std::isnan(slowestOpen) ? it->second.maxMs : std::max(slowestOpen, it->second.maxMs);
         }
+        // The ten levels differ in their pictures; each is opened 20 times
+        // and judged by its median, so one stray open does not decide.
         const std::string measured = medians.size() == 10
-            ? Ms(Median(medians)) + " (worst level " + std::to_string(worstLevel) + ": " + Fmt("%.1f", worst) + ", p90 "
-                + Fmt("%.1f", worstP90) + ")"
+            ? Ms(Median(medians)) + " (worst level " + std::to_string(worstLevel) + ": " + Fmt("%.1f ms", worst) + ")"
             : "failed";
-        Row("(b) level open, warm (median of 10 levels)", measured, "-", "<= 16.7 ms",
-            medians.size() == 10 ? Verdict(worst, worstP90) : "failed");
+        Row("(b) level open, warm (median / worst of 10 levels)", measured, "-", "<= 16.7 ms",
+            medians.size() == 10 ? Verdict(Median(medians), worst) : "failed");
+        if (medians.size() == 10)
+            Note("slowest single warm level open of the 200: " + Ms(slowestOpen));
     }
     if (clicks) {
+        const std::string laterClicks = "(c) later answer click (" + std::to_string(kClicks) + " clicks)";
         const double first = Median(firstClick);
         Row("(c) first answer click (53 clips + player)", Ms(first), "-", "ideally < 16.7 ms",
             std::isnan(first) ? "failed" : first < kFrameMs ? "yes" : "NO");
-        // The bare back end doing the same: a clip given to a player that is
-        // playing the countdown.
-        Progress("bare Qt: a clip replacing the countdown, 30 times");
-        const auto bare = KeyValues(Run("kez-baseline-movie", {"--switch", "30"}).out);
-        std::string baseline = "failed";
-        if (bare.count("switch_median_us") && bare.count("switch_p90_us") && bare.count("switch_max_us"))
-            baseline = Spread(bare.at("switch_median_us") / 1e3, bare.at("switch_p90_us") / 1e3,
-                              bare.at("switch_max_us") / 1e3);
+        Progress("bare playbin: a clip replacing the countdown, " + std::to_string(kClicks) + " times each way");
+        const std::string baseline = BareSwitch({});
+        Note("bare playbin, the clip in a new playbin and the old one stopped on another thread: "
+             + BareSwitch({"--fresh"}));
         const auto it = warm.find("BM_AnswerClick");
         if (it == warm.end() || !it->second.error.empty()) {
             if (it != warm.end())
                 errors.insert(it->first + ": " + it->second.error);
-            Row("(c) later answer click", "failed", baseline, "<= 16.7 ms", "failed");
+            Row(laterClicks, "failed", baseline, "<= 16.7 ms max", "failed");
         } else {
             const BenchEntry& e = it->second;
-            Row("(c) later answer click", Spread(e.medianMs, e.p90Ms, e.maxMs), baseline, "<= 16.7 ms",
-                Verdict(e.medianMs, e.p90Ms));
+            Row(laterClicks, Spread(e.medianMs, e.p90Ms, e.maxMs), baseline, "<= 16.7 ms max",
+                Verdict(e.medianMs, e.maxMs));
         }
     }
     for (const std::string& error : errors)

@@ -4,24 +4,28 @@
 //
 //   kez-soak [--games N] [--step-timeout-ms MS] [--max-growth-mib MIB] [--trace]
 //
-// Prints VmRSS every 100 games (every 10 for runs under 200 games). Exits 0
-// when no error was reported, no step hung, every sound player finished and
-// VmRSS at the end is within MIB (64) of VmRSS after game 10.
+// Prints VmRSS every 100 games (every 10 for runs under 200 games) and, for
+// runs of 200 games or more, how fast it still grows once settled: the slope after
+// game 100, per 100 games (a leak shows there; the first games only fill
+// caches). Exits 0 when no error was reported, no step hung, every sound
+// play finished and VmRSS at the end is within MIB (64) of VmRSS after
+// game 10.
 
 #include "game_driver.h"
 
 #include "platform/folder_item.h"
 #include "platform/runtime.h"
+#include "platform/sound.h"
 #include "shell/startup.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QMediaPlayer>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -66,11 +70,61 @@ bool ParseOptions(int argc, char** argv, Options& options)
 int g_errors = 0;
 int g_game = 0;
 
-int LiveSoundPlayers()
-{
-    // Sounds play on one-shot players owned by the application object.
-    return static_cast<int>(qApp->findChildren<QMediaPlayer*>(Qt::FindDirectChildrenOnly).size());
-}
+// Below this the memory counts as flat once settled.
+constexpr double kSettledGrowthGoalMiB = 0.5;
+constexpr int kSettledFromGame = 100;
+
+// VmRSS samples from game 100 on, and the least-squares slope through them:
+// single samples move by a few hundred KiB as the allocator keeps or returns
+// pages, a slope over the whole run does not.
+class SettledGrowth {
+public:
+    void Add(int game, long kib)
+    {
+        if (game >= kSettledFromGame && kib > 0)
+            samples_.push_back({game, kib});
+    }
+
+    bool Known() const { return samples_.size() >= 2 && samples_.back().game - samples_.front().game >= 100; }
+
+    double MiBPer100Games() const
+    {
+        double meanGame = 0, meanKiB = 0;
+        for (const Sample& s : samples_) {
+            meanGame += s.game;
+            meanKiB += static_cast<double>(s.kib);
+        }
+        meanGame /= static_cast<double>(samples_.size());
+        meanKiB /= static_cast<double>(samples_.size());
+        double covariance = 0, variance = 0;
+        for (const Sample& s : samples_) {
+            covariance += (s.game - meanGame) * (static_cast<double>(s.kib) - meanKiB);
+            variance += (s.game - meanGame) * (s.game - meanGame);
+        }
+        return covariance / variance * 100.0 / 1024.0;
+    }
+
+    void Report() const
+    {
+        if (!Known())
+            return;
+        const Sample& first = samples_.front();
+        const Sample& last = samples_.back();
+        const double slope = MiBPer100Games();
+        std::printf("kez-soak: VmRSS growth after game %d: %+.2f MiB per 100 games (fit over %zu samples; "
+                    "game %d %ld kB, game %d %ld kB); goal <= %.1f MiB: %s\n",
+                    kSettledFromGame, slope, samples_.size(), first.game, first.kib, last.game, last.kib,
+                    kSettledGrowthGoalMiB, slope <= kSettledGrowthGoalMiB ? "met" : "NOT met");
+    }
+
+private:
+    struct Sample {
+        int game;
+        long kib;
+    };
+    std::vector<Sample> samples_;
+};
+
 
 int Soak(const Options& options)
 {
@@ -86,6 +140,7 @@ int Soak(const Options& options)
     QElapsedTimer clock;
     clock.start();
     long afterGame10 = -1;
+    SettledGrowth settled;
     int gamesWithErrors = 0;
     for (g_game = 1; g_game <= options.games; ++g_game) {
         const GameDriver::Plan plan = GameDriver::SoakPlan(g_game - 1);
@@ -102,7 +157,9 @@ int Soak(const Options& options)
         if (g_game == 10)
             afterGame10 = GameDriver::ResidentKiB();
         if (g_game % reportEvery == 0 || g_game == options.games) {
-            std::printf("game %5d  VmRSS %7ld kB  levels opened %6d  %7.1f s\n", g_game, GameDriver::ResidentKiB(),
+            const long resident = GameDriver::ResidentKiB();
+            settled.Add(g_game, resident);
+            std::printf("game %5d  VmRSS %7ld kB  levels opened %6d  %7.1f s\n", g_game, resident,
                         player.LevelsOpened(), clock.elapsed() / 1000.0);
             std::fflush(stdout);
         }
@@ -111,8 +168,8 @@ int Soak(const Options& options)
 
     int status = 0;
     // The last sad tune may still be playing; give it time to finish.
-    if (!GameDriver::WaitFor([] { return LiveSoundPlayers() == 0; }, options.stepTimeoutMs)) {
-        std::fprintf(stderr, "kez-soak: %d sound players never finished\n", LiveSoundPlayers());
+    if (!GameDriver::WaitFor([] { return Sound::LivePlays() == 0; }, options.stepTimeoutMs)) {
+        std::fprintf(stderr, "kez-soak: %d sound plays never finished\n", Sound::LivePlays());
         status = 1;
     }
     const long final = GameDriver::ResidentKiB();
@@ -128,6 +185,7 @@ int Soak(const Options& options)
             status = 1;
         }
     }
+    settled.Report();
     std::printf("kez-soak: %s\n", status == 0 ? "passed" : "FAILED");
     return status;
 }
