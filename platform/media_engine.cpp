@@ -1,8 +1,14 @@
 #include "media_engine.h"
 
+#include <QTimer>
+
 #include <gst/gst.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -52,23 +58,53 @@ bool FellBackToFakeOutput(GstElement* sink)
     return fake;
 }
 
+// Work on threads of their own still running. Leaving the process while
+// one loads a plug-in can bring GLib down, so the exit waits for them a
+// little; a check stuck on a server that never answers is only sleeping
+// and is left be.
+std::mutex g_checkMutex;
+std::condition_variable g_checkDone;
+int g_checksRunning = 0;
+
+void AwaitChecksAtExit()
+{
+    std::unique_lock lock(g_checkMutex);
+    g_checkDone.wait_for(lock, std::chrono::seconds(2), [] { return g_checksRunning == 0; });
+}
+
+// Runs work on a thread of its own that the process's exit waits for a
+// little (see above).
+void RunAside(std::function<void()> work)
+{
+    static std::once_flag atExit;
+    std::call_once(atExit, [] { std::atexit(AwaitChecksAtExit); });
+    {
+        std::lock_guard lock(g_checkMutex);
+        ++g_checksRunning;
+    }
+    std::thread([work = std::move(work)] {
+        work();
+        std::lock_guard lock(g_checkMutex);
+        --g_checksRunning;
+        g_checkDone.notify_all();
+    }).detach();
+}
+
 // Opens the audio output once, on a thread of its own. A sound server that
 // accepts a connection and never answers blocks this thread for good, and
 // only this thread: the game just goes on without sound.
 void CheckAudioOutput()
 {
-    std::thread([] {
-        GstElement* sink = MakeAudioSink();
-        if (!sink) {
-            g_audio = Audio::Unusable;
-            return;
+    RunAside([] {
+        bool usable = false;
+        if (GstElement* sink = MakeAudioSink()) {
+            const bool opened = gst_element_set_state(sink, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
+            usable = opened && !FellBackToFakeOutput(sink);
+            gst_element_set_state(sink, GST_STATE_NULL);
+            gst_object_unref(sink);
         }
-        const bool opened = gst_element_set_state(sink, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
-        const bool usable = opened && !FellBackToFakeOutput(sink);
-        gst_element_set_state(sink, GST_STATE_NULL);
-        gst_object_unref(sink);
         g_audio = usable ? Audio::Usable : Audio::Unusable;
-    }).detach();
+    });
 }
 
 } // namespace
@@ -88,9 +124,10 @@ bool Start()
     return g_started;
 }
 
-void StartInBackground()
+void StartInBackground(int delayMs)
 {
-    std::thread([] { Start(); }).detach();
+    // The delay keeps the loading of plug-ins away from the first paint.
+    QTimer::singleShot(delayMs, [] { RunAside([] { Start(); }); });
 }
 
 Audio AudioOutput() { return g_audio; }

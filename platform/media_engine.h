@@ -13,9 +13,9 @@ namespace MediaEngine {
 // Starts the media stack once; false when it cannot be had (nothing then
 // plays, and every movie ends at once). Safe from any thread.
 bool Start();
-// Starts it on a thread of its own, so the first screen that plays finds it
-// ready.
-void StartInBackground();
+// Starts it on a thread of its own, delayMs after the event loop gets here,
+// so the first screen that plays finds it ready and its sound checked.
+void StartInBackground(int delayMs);
 
 enum class Audio { Unknown, Usable, Unusable };
 // What the check of the audio output found so far.

@@ -2,6 +2,7 @@
 
 #include "app.h"
 #include "main_menu_bar.h"
+#include "platform/media_engine.h"
 #include "platform/runtime.h"
 #include "w_start.h"
 
@@ -30,6 +31,9 @@ void LateStartup()
 {
     // The start screen comes on screen by its own settings.
     W_Start();
+    // Once it is up, movies and sounds get ready in the background: the
+    // first level then opens at once, with its sound if there is any.
+    MediaEngine::StartInBackground(250);
 }
 
 void StartupDriver()
