@@ -14,7 +14,8 @@
 //
 // The game finds its media from its executable, so a scenario sees exactly
 // this layout, through the game's ordinary lookup. Scenario tests call
-// SCENARIO_ONLY() first: they run only inside such a layout.
+// SCENARIO_ONLY() first: they run only inside such a layout. Their names
+// hold "Scenario", which keeps them out of ctest's list.
 class ScenarioLayout {
 public:
     ScenarioLayout();
