@@ -54,33 +54,32 @@ void Control::SyncGeometry()
     widget_->setGeometry(bounds_.translated(-origin));
 }
 
+void Control::SetHelpTag(const QString& tag)
+{
+    helpTag_ = tag;
+    if (widget_)
+        widget_->setToolTip(helpTag_);
+}
+
+Control* Control::ParentNamed(const QString& name) const
+{
+    return name.isEmpty() ? nullptr : Require(owner_->FindControl(name), "no such parent control");
+}
+
 void Control::ApplySetting(const Setting& s)
 {
-    if (s.name == QLatin1String("Name")) {
-        name_ = TextValue(s);
-    } else if (s.name == QLatin1String("Left")) {
-        bounds_.moveLeft(static_cast<int>(IntValue(s)));
-        SyncGeometry();
-    } else if (s.name == QLatin1String("Top")) {
-        bounds_.moveTop(static_cast<int>(IntValue(s)));
-        SyncGeometry();
-    } else if (s.name == QLatin1String("Width")) {
-        bounds_.setWidth(static_cast<int>(IntValue(s)));
-        SyncGeometry();
-    } else if (s.name == QLatin1String("Height")) {
-        bounds_.setHeight(static_cast<int>(IntValue(s)));
-        SyncGeometry();
-    } else if (s.name == QLatin1String("Visible")) {
-        SetVisible(BoolValue(s));
-    } else if (s.name == QLatin1String("Enabled")) {
-        SetEnabled(BoolValue(s));
-    } else if (s.name == QLatin1String("HelpTag")) {
-        helpTag_ = TextValue(s);
-        if (widget_)
-            widget_->setToolTip(helpTag_);
-    } else if (s.name == QLatin1String("InitialParent")) {
-        const QString parentName = TextValue(s);
-        SetParentControl(parentName.isEmpty() ? nullptr
-                                              : Require(owner_->FindControl(parentName), "no such parent control"));
-    }
+    using C = Control;
+    static const SettingTable<Control> table = {
+        {"Name", [](C& c, const Setting& s) { c.name_ = TextValue(s); }},
+        {"Left", [](C& c, const Setting& s) { c.bounds_.moveLeft(NarrowIntValue(s)); c.SyncGeometry(); }},
+        {"Top", [](C& c, const Setting& s) { c.bounds_.moveTop(NarrowIntValue(s)); c.SyncGeometry(); }},
+        {"Width", [](C& c, const Setting& s) { c.bounds_.setWidth(NarrowIntValue(s)); c.SyncGeometry(); }},
+        {"Height", [](C& c, const Setting& s) { c.bounds_.setHeight(NarrowIntValue(s)); c.SyncGeometry(); }},
+        {"Visible", [](C& c, const Setting& s) { c.SetVisible(BoolValue(s)); }},
+        {"Enabled", [](C& c, const Setting& s) { c.SetEnabled(BoolValue(s)); }},
+        {"HelpTag", [](C& c, const Setting& s) { c.SetHelpTag(TextValue(s)); }},
+        {"InitialParent", [](C& c, const Setting& s) { c.SetParentControl(c.ParentNamed(TextValue(s))); }},
+    };
+    // A name no control knows has no effect; it is only kept.
+    table.Apply(*this, s);
 }

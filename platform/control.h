@@ -48,6 +48,8 @@ private:
     friend class Window;
     void SetName(const QString& name) { name_ = name; }
     void SetParentControl(Control* parent);
+    Control* ParentNamed(const QString& name) const;
+    void SetHelpTag(const QString& tag);
     void SyncGeometry();
 
     Window* owner_ = nullptr;

@@ -191,10 +191,11 @@ int MoviePlayer::FramesShown() const { return view_->FramesShown(); }
 
 void MoviePlayer::ApplySetting(const Setting& s)
 {
-    if (s.name == QLatin1String("AutoPlay"))
-        autoPlay_ = BoolValue(s);
-    else if (s.name == QLatin1String("Looping"))
-        view_->SetLooping(BoolValue(s));
-    else
+    using P = MoviePlayer;
+    static const SettingTable<MoviePlayer> table = {
+        {"AutoPlay", [](P& p, const Setting& s) { p.autoPlay_ = BoolValue(s); }},
+        {"Looping", [](P& p, const Setting& s) { p.view_->SetLooping(BoolValue(s)); }},
+    };
+    if (!table.Apply(*this, s))
         Control::ApplySetting(s);
 }

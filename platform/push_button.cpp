@@ -23,15 +23,18 @@ bool PushButton::IsDefault() const { return button_->isDefault(); }
 
 void PushButton::ApplySetting(const Setting& s)
 {
-    const QString& n = s.name;
-    if (n == QLatin1String("Caption"))
-        button_->setText(TextValue(s));
-    else if (n == QLatin1String("Default"))
-        button_->setDefault(BoolValue(s));
-    else if (n == QLatin1String("TextFont") || n == QLatin1String("TextSize") || n == QLatin1String("Bold")
-             || n == QLatin1String("Italic") || n == QLatin1String("Underline"))
-        ApplyFont();
-    else
+    using B = PushButton;
+    const auto font = [](B& b, const Setting&) { b.ApplyFont(); };
+    static const SettingTable<PushButton> table = {
+        {"Caption", [](B& b, const Setting& s) { b.button_->setText(TextValue(s)); }},
+        {"Default", [](B& b, const Setting& s) { b.button_->setDefault(BoolValue(s)); }},
+        {"TextFont", font},
+        {"TextSize", font},
+        {"Bold", font},
+        {"Italic", font},
+        {"Underline", font},
+    };
+    if (!table.Apply(*this, s))
         Control::ApplySetting(s);
 }
 

@@ -30,6 +30,7 @@ T ValueAs(const Setting& s)
 } // namespace
 
 std::int64_t IntValue(const Setting& s) { return ValueAs<std::int64_t>(s); }
+int NarrowIntValue(const Setting& s) { return static_cast<int>(IntValue(s)); }
 bool BoolValue(const Setting& s) { return ValueAs<bool>(s); }
 QString TextValue(const Setting& s) { return ValueAs<QString>(s); }
 float SizeValue(const Setting& s) { return ValueAs<float>(s); }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -56,9 +58,44 @@ private:
     Settings applied_;
 };
 
+// What each setting name does to one class of configurable things, made
+// once per class. A class's ApplySetting looks a setting up in its own table
+// and hands a name it does not know on to its base class.
+template <class T>
+class SettingTable {
+public:
+    using Setter = void (*)(T& target, const Setting& setting);
+    struct Row {
+        const char* name;
+        Setter set;
+    };
+
+    SettingTable(std::initializer_list<Row> rows)
+    {
+        for (const Row& row : rows)
+            setters_.insert(QString::fromLatin1(row.name), row.set);
+    }
+
+    // Gives the setting its effect on target; false when its name is not
+    // in this table.
+    bool Apply(T& target, const Setting& setting) const
+    {
+        const Setter set = setters_.value(setting.name);
+        if (!set)
+            return false;
+        set(target, setting);
+        return true;
+    }
+
+private:
+    QHash<QString, Setter> setters_;
+};
+
 // Typed reads of a setting's value; a value of another type is a fault in
 // a settings table, reported as a failed class conversion.
 std::int64_t IntValue(const Setting& s);
+// An integer setting as the int Qt takes for sizes, positions and periods.
+int NarrowIntValue(const Setting& s);
 bool BoolValue(const Setting& s);
 QString TextValue(const Setting& s);
 float SizeValue(const Setting& s);

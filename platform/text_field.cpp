@@ -35,19 +35,17 @@ QString TextField::Text() const { return view_->text(); }
 
 void TextField::ApplySetting(const Setting& s)
 {
-    const QString& n = s.name;
-    if (n == QLatin1String("Text"))
-        view_->setText(TextValue(s));
-    else if (n == QLatin1String("CueText"))
-        view_->setPlaceholderText(TextValue(s));
-    else if (n == QLatin1String("ReadOnly"))
-        view_->setReadOnly(BoolValue(s));
-    else if (n == QLatin1String("Password"))
-        view_->setEchoMode(BoolValue(s) ? QLineEdit::Password : QLineEdit::Normal);
-    else if (n == QLatin1String("Border"))
-        view_->setFrame(BoolValue(s));
-    else if (n == QLatin1String("TextFont") || n == QLatin1String("TextSize"))
-        view_->setFont(FontFromSettings(*this));
-    else
+    using F = TextField;
+    const auto font = [](F& f, const Setting&) { f.view_->setFont(FontFromSettings(f)); };
+    static const SettingTable<TextField> table = {
+        {"Text", [](F& f, const Setting& s) { f.view_->setText(TextValue(s)); }},
+        {"CueText", [](F& f, const Setting& s) { f.view_->setPlaceholderText(TextValue(s)); }},
+        {"ReadOnly", [](F& f, const Setting& s) { f.view_->setReadOnly(BoolValue(s)); }},
+        {"Password", [](F& f, const Setting& s) { f.view_->setEchoMode(BoolValue(s) ? QLineEdit::Password : QLineEdit::Normal); }},
+        {"Border", [](F& f, const Setting& s) { f.view_->setFrame(BoolValue(s)); }},
+        {"TextFont", font},
+        {"TextSize", font},
+    };
+    if (!table.Apply(*this, s))
         Control::ApplySetting(s);
 }

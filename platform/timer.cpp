@@ -35,12 +35,11 @@ void Timer::Fire()
 
 void Timer::ApplySetting(const Setting& s)
 {
-    if (s.name == QLatin1String("Period"))
-        period_ = static_cast<int>(IntValue(s));
-    else if (s.name == QLatin1String("Mode"))
-        mode_ = static_cast<int>(IntValue(s));
-    else if (s.name == QLatin1String("Enabled"))
-        SetEnabled(BoolValue(s));
-    else
+    // Enabled is every control's setting; for a timer it reaches SetEnabled.
+    static const SettingTable<Timer> table = {
+        {"Period", [](Timer& t, const Setting& s) { t.period_ = NarrowIntValue(s); }},
+        {"Mode", [](Timer& t, const Setting& s) { t.mode_ = NarrowIntValue(s); }},
+    };
+    if (!table.Apply(*this, s))
         Control::ApplySetting(s);
 }
