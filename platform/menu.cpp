@@ -11,24 +11,32 @@
 
 namespace {
 
-// The standard editing behaviour of the Edit items, by item name.
-void EditFocusedField(const QString& itemName)
+using Role = MenuItem::Role;
+
+// What each edit role does to the focused text field.
+struct FieldEdit {
+    Role role;
+    void (*edit)(QLineEdit& field);
+};
+
+constexpr FieldEdit kFieldEdits[] = {
+    {Role::Undo, [](QLineEdit& f) { f.undo(); }},
+    {Role::Cut, [](QLineEdit& f) { f.cut(); }},
+    {Role::Copy, [](QLineEdit& f) { f.copy(); }},
+    {Role::Paste, [](QLineEdit& f) { f.paste(); }},
+    {Role::Clear, [](QLineEdit& f) { f.del(); }},
+    {Role::SelectAll, [](QLineEdit& f) { f.selectAll(); }},
+};
+
+void EditFocusedField(Role role)
 {
     auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     if (!field)
         return;
-    if (itemName == QLatin1String("EditUndo"))
-        field->undo();
-    else if (itemName == QLatin1String("EditCut"))
-        field->cut();
-    else if (itemName == QLatin1String("EditCopy"))
-        field->copy();
-    else if (itemName == QLatin1String("EditPaste"))
-        field->paste();
-    else if (itemName == QLatin1String("EditClear"))
-        field->del();
-    else if (itemName == QLatin1String("EditSelectAll"))
-        field->selectAll();
+    for (const FieldEdit& e : kFieldEdits) {
+        if (e.role == role)
+            e.edit(*field);
+    }
 }
 
 void AddItem(QWidget* menu, const Ref<MenuItem>& item);
@@ -39,7 +47,7 @@ void AddAction(QWidget* menu, const Ref<MenuItem>& item)
     if (item->KeyboardShortcut && !item->KeyboardShortcut->isEmpty())
         action->setShortcut(QKeySequence(NativeShortcut(*item->KeyboardShortcut)));
     action->setVisible(item->Visible);
-    if (dynamic_cast<QuitMenuItem*>(item.get()))
+    if (item->StandardRole == Role::Quit)
         action->setMenuRole(QAction::QuitRole);
     std::weak_ptr<MenuItem> weak = item;
     QObject::connect(action, &QAction::triggered, action, [weak] {
@@ -107,9 +115,13 @@ Ref<MenuItem> MenuItem::FindItem(const QString& name) const
     return nullptr;
 }
 
-void MenuItem::Choose() { EditFocusedField(Name); }
-
-void QuitMenuItem::Choose() { Runtime::Quit(0); }
+void MenuItem::Choose()
+{
+    if (StandardRole == Role::Quit)
+        Runtime::Quit(0);
+    else
+        EditFocusedField(StandardRole);
+}
 
 void MenuBar::Render(QMenuBar* target) const
 {

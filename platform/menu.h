@@ -14,9 +14,14 @@ class QWidget;
 // shows the one shared tree through a Qt menu bar of its own.
 class MenuItem {
 public:
+    // The standard behaviour the platform gives an item when it is chosen:
+    // the edit roles act on the focused text field, Quit quits.
+    enum class Role { None, Undo, Cut, Copy, Paste, Clear, SelectAll, Quit };
+
     virtual ~MenuItem() = default;
 
     QString Name;
+    Role StandardRole = Role::None;
     QString Text;                       // "&" marks the access key; "-" is a separator
     std::optional<QString> KeyboardShortcut;  // "Cmd+Q" style; unset or empty: none
     bool AutoEnable = false;
@@ -32,19 +37,11 @@ public:
     // The item of this name anywhere below this one, or nothing.
     Ref<MenuItem> FindItem(const QString& name) const;
 
-    // What choosing the item does: nothing of its own, unless a subclass
-    // (the quit item) says otherwise. The standard edit items act on the
-    // focused text field.
-    virtual void Choose();
+    // What choosing the item does: what its standard role says, else nothing.
+    void Choose();
 
 private:
     std::vector<Ref<MenuItem>> children_;
-};
-
-// The platform's quit item: choosing it quits the application.
-class QuitMenuItem : public MenuItem {
-public:
-    void Choose() override;
 };
 
 class MenuBar : public MenuItem {

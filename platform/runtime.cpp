@@ -26,6 +26,7 @@ namespace {
 
 int g_argc = 0;
 char** g_argv = nullptr;
+QString g_applicationName;
 // Deleted by Finish, never by a static destructor: when the X connection
 // breaks, Qt ends the process with exit() from inside the event loop, and
 // the application object must not be taken apart under that loop.
@@ -61,10 +62,18 @@ QString NoDisplayReason()
     return QStringLiteral("cannot connect to DISPLAY %1").arg(QString::fromLocal8Bit(display));
 }
 
+// The program's file name, from the arguments the process was given.
+QString ProgramName()
+{
+    if (!g_argv || !g_argv[0])
+        return QStringLiteral("program");
+    return QString::fromLocal8Bit(g_argv[0]).section(QLatin1Char('/'), -1);
+}
+
 void SayNoDisplay()
 {
-    std::fprintf(stderr, "kez-zelnir: no display found (%s); run it on a desktop or under xvfb-run\n",
-                 qPrintable(NoDisplayReason()));
+    std::fprintf(stderr, "%s: no display found (%s); run it on a desktop or under xvfb-run\n",
+                 qPrintable(ProgramName()), qPrintable(NoDisplayReason()));
     std::fflush(stderr);
 }
 
@@ -139,12 +148,12 @@ public:
 
 void DefaultReport(const QString& message)
 {
-    std::fprintf(stderr, "KEZ ZELNIR: unhandled error: %s\n", qPrintable(message));
+    std::fprintf(stderr, "%s: unhandled error: %s\n", qPrintable(ApplicationName()), qPrintable(message));
     std::fflush(stderr);
     if (IsHeadless() || !g_app)
         return;
     // Not modal: the game goes on behind the report.
-    auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("KEZ ZELNIR"),
+    auto* box = new QMessageBox(QMessageBox::Critical, ApplicationName(),
                                 QStringLiteral("An unexpected error occurred:\n%1").arg(message));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
@@ -188,6 +197,15 @@ bool SetUp(int& argc, char** argv)
     return true;
 }
 
+void SetApplicationName(const QString& name)
+{
+    g_applicationName = name;
+    if (QCoreApplication::instance())
+        QCoreApplication::setApplicationName(ApplicationName());
+}
+
+QString ApplicationName() { return g_applicationName.isEmpty() ? ProgramName() : g_applicationName; }
+
 bool IsSetUp() { return g_app != nullptr || QCoreApplication::instance() != nullptr; }
 
 void InstallErrorCatcher() { g_catcherInstalled = true; }
@@ -203,8 +221,9 @@ void PrepareBuiltInClasses()
 {
     if (QCoreApplication::instance())
         return;
-    static char fallbackName[] = "kez-zelnir";
-    static char* fallbackArgv[] = {fallbackName, nullptr};
+    // Qt wants a program name in the arguments, also when SetUp had none.
+    static QByteArray fallbackName = ApplicationName().toLocal8Bit();
+    static char* fallbackArgv[] = {fallbackName.data(), nullptr};
     if (!g_argv) {
         g_argc = 1;
         g_argv = fallbackArgv;
@@ -213,7 +232,7 @@ void PrepareBuiltInClasses()
         const PlatformStartWatch watch;
         g_app = new QApplication(g_argc, g_argv);
     }
-    QApplication::setApplicationName(QStringLiteral("KEZ ZELNIR"));
+    QApplication::setApplicationName(ApplicationName());
     // Our windows decide when the game ends (AutoQuit), not Qt.
     QApplication::setQuitOnLastWindowClosed(false);
 }

@@ -19,6 +19,13 @@ namespace Runtime {
 bool SetUp(int& argc, char** argv);
 bool IsSetUp();
 
+// The name the player knows the application by: Qt's application name, the
+// caption of the error box and the start of the error line on stderr. Until
+// it is set, the program's file name stands in. Lines about the display
+// always start with the program's file name, as command-line tools do.
+void SetApplicationName(const QString& name);
+QString ApplicationName();
+
 // Installs the error-catching routine: from now on every event handler of
 // the program runs through Guard().
 void InstallErrorCatcher();

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
@@ -42,7 +43,26 @@ private:
     QImage backdrop_;
 };
 
+// The Qt window behind a Window: it tells its Window when it closes, by the
+// game or by the player's close box.
+class WindowFrame : public QMainWindow {
+public:
+    explicit WindowFrame(Window* owner) : owner_(owner) {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->accept();
+        owner_->FrameClosed();
+    }
+
+private:
+    Window* owner_;
+};
+
 namespace {
+QColor QtColour(const Color& c) { return QColor(c.red, c.green, c.blue, c.alpha); }
+
 // Never destroyed: the runtime's finalisers may run after static objects
 // are gone.
 std::vector<Window*>& OpenWindows()
@@ -52,11 +72,10 @@ std::vector<Window*>& OpenWindows()
 }
 } // namespace
 
-Window::Window(const QString& className) : className_(className)
+Window::Window(const QString& className) : className_(className), frame_(new WindowFrame(this))
 {
-    setAttribute(Qt::WA_DeleteOnClose);
-    content_ = new ContentArea(this);
-    setCentralWidget(content_);
+    content_ = new ContentArea(frame_);
+    frame_->setCentralWidget(content_);
     OpenWindows().push_back(this);
 }
 
@@ -65,6 +84,7 @@ Window::~Window()
     // Controls first, while the content area they live in still exists.
     controls_.clear();
     MarkClosed();
+    delete frame_.data();
 }
 
 Window* Window::FindOpen(const QString& className)
@@ -106,25 +126,27 @@ void Window::Show()
 {
     if (!open_)
         return;
-    if (!isVisible())
+    if (!frame_->isVisible())
         Centre();
-    show();
-    raise();
-    activateWindow();
+    frame_->show();
+    frame_->raise();
+    frame_->activateWindow();
 }
 
 void Window::Close()
 {
-    close();
+    frame_->close();
 }
 
-void Window::closeEvent(QCloseEvent* event)
+bool Window::Visible() const { return frame_->isVisible(); }
+
+void Window::FrameClosed()
 {
-    event->accept();
     const bool wasOpen = open_;
     MarkClosed();
     if (wasOpen)
         Application::WindowClosed(OpenCount());
+    deleteLater();
 }
 
 void Window::MarkClosed()
@@ -146,12 +168,14 @@ void Window::SetMenuBar(Ref<::MenuBar> bar)
 {
     menuBar_ = std::move(bar);
     if (menuBar_)
-        menuBar_->Render(menuBar());
+        menuBar_->Render(frame_->menuBar());
     else
-        menuBar()->clear();
+        frame_->menuBar()->clear();
 }
 
 QWidget* Window::Content() const { return content_; }
+
+QWidget* Window::Widget() const { return frame_; }
 
 void Window::AddControl(const QString& name, std::unique_ptr<Control> control)
 {
@@ -178,63 +202,54 @@ std::vector<Control*> Window::Controls() const
     return result;
 }
 
-Ref<MenuItem> Window::MenuItemNamed(const QString& name) const
-{
-    Require(menuBar_, "window has no menu bar");
-    Ref<MenuItem> item = menuBar_->FindItem(name);
-    return item;
-}
-
-Ref<QuitMenuItem> Window::FileQuit() const
-{
-    Ref<MenuItem> item = MenuItemNamed(QStringLiteral("FileQuit"));
-    if (item && !std::dynamic_pointer_cast<QuitMenuItem>(item))
-        throw IllegalCastException("FileQuit is not a quit item");
-    return std::dynamic_pointer_cast<QuitMenuItem>(item);
-}
-
 void Window::Centre()
 {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    adjustSize();
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
+    frame_->adjustSize();
+    QRect outline = frame_->frameGeometry();
+    outline.moveCenter(screen->availableGeometry().center());
+    frame_->move(outline.topLeft());
 }
 
 void Window::ApplySetting(const Setting& s)
 {
-    const QString& n = s.name;
-    if (n == QLatin1String("Width")) {
-        content_->setFixedWidth(static_cast<int>(IntValue(s)));
-    } else if (n == QLatin1String("Height")) {
-        content_->setFixedHeight(static_cast<int>(IntValue(s)));
-    } else if (n == QLatin1String("Title")) {
-        setWindowTitle(TextValue(s));
-    } else if (n == QLatin1String("BackColor")) {
-        const Color c = ColourValue(s);
-        content_->SetBackColor(QColor(c.red, c.green, c.blue, c.alpha));
-    } else if (n == QLatin1String("Visible")) {
-        visibleSetting_ = BoolValue(s);
-    } else if (n == QLatin1String("MenuBarVisible")) {
-        menuBar()->setVisible(BoolValue(s));
-    } else if (n == QLatin1String("Resizeable")) {
-        if (!BoolValue(s))
-            layout()->setSizeConstraint(QLayout::SetFixedSize);
-    } else if (n == QLatin1String("CloseButton") || n == QLatin1String("MaximizeButton")
-               || n == QLatin1String("MinimizeButton") || n == QLatin1String("FullScreenButton")) {
-        // The frame offers a close box only; the flags are set together below.
-        Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-        if (Applied(QStringLiteral("CloseButton")).value_or(true) == SettingValue(true))
-            flags |= Qt::WindowCloseButtonHint;
-        if (Applied(QStringLiteral("MinimizeButton")) == SettingValue(true))
-            flags |= Qt::WindowMinimizeButtonHint;
-        if (Applied(QStringLiteral("MaximizeButton")) == SettingValue(true))
-            flags |= Qt::WindowMaximizeButtonHint;
-        setWindowFlags(flags);
-    }
+    using W = Window;
+    const auto frameButtons = [](W& w, const Setting&) { w.ApplyFrameButtons(); };
     // Placement (centred) is carried out when the window is first shown;
     // the remaining settings have no effect we rely on and are only kept.
+    static const SettingTable<Window> table = {
+        {"Width", [](W& w, const Setting& s) { w.content_->setFixedWidth(NarrowIntValue(s)); }},
+        {"Height", [](W& w, const Setting& s) { w.content_->setFixedHeight(NarrowIntValue(s)); }},
+        {"Title", [](W& w, const Setting& s) { w.frame_->setWindowTitle(TextValue(s)); }},
+        {"BackColor", [](W& w, const Setting& s) { w.content_->SetBackColor(QtColour(ColourValue(s))); }},
+        {"Visible", [](W& w, const Setting& s) { w.visibleSetting_ = BoolValue(s); }},
+        {"MenuBarVisible", [](W& w, const Setting& s) { w.frame_->menuBar()->setVisible(BoolValue(s)); }},
+        {"Resizeable", [](W& w, const Setting& s) { w.SetResizeable(BoolValue(s)); }},
+        {"CloseButton", frameButtons},
+        {"MaximizeButton", frameButtons},
+        {"MinimizeButton", frameButtons},
+        {"FullScreenButton", frameButtons},
+    };
+    table.Apply(*this, s);
+}
+
+void Window::SetResizeable(bool resizeable)
+{
+    if (!resizeable)
+        frame_->layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+// The frame offers a close box only; the flags are set together.
+void Window::ApplyFrameButtons()
+{
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (Applied(QStringLiteral("CloseButton")).value_or(true) == SettingValue(true))
+        flags |= Qt::WindowCloseButtonHint;
+    if (Applied(QStringLiteral("MinimizeButton")) == SettingValue(true))
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (Applied(QStringLiteral("MaximizeButton")) == SettingValue(true))
+        flags |= Qt::WindowMaximizeButtonHint;
+    frame_->setWindowFlags(flags);
 }

@@ -6,19 +6,25 @@
 #include "object.h"
 #include "picture.h"
 
-#include <QMainWindow>
+#include <QObject>
+#include <QPointer>
 
 #include <memory>
 #include <vector>
 
 class ContentArea;
+class WindowFrame;
 
 // A window of the game. Each screen is a class of its own with no data: it
 // owns its controls and reaches each by name. Building a window runs its
 // layout step and its control creation once each, then its Open handler.
 // A closed window is discarded with its controls, and the open instance of
 // a class is found by the class's name.
-class Window : public QMainWindow, public Configurable {
+//
+// The Qt window is held, not inherited: the game speaks to a window only in
+// these words, so Show and Close cannot be confused with Qt's show() and
+// close(). Being a QObject lets a QPointer see a window discarded.
+class Window : public QObject, public Configurable {
     Q_OBJECT
 public:
     ~Window() override;
@@ -37,9 +43,13 @@ public:
     // laid out or its controls are made discards it and reaches the caller.
     void Construct();
 
+    // Centres the window the first time and raises it; nothing once closed.
     void Show();
+    // As the player's close box: the window is discarded from the event loop.
     void Close();
     bool IsOpen() const { return open_; }
+    // On screen.
+    bool Visible() const;
 
     Ref<Picture> Backdrop() const { return backdrop_; }
     void SetBackdrop(Ref<Picture> picture);
@@ -84,25 +94,11 @@ public:
     // Controls in creation order.
     std::vector<Control*> Controls() const;
 
-    // The menu item of that name in the window's menu bar, with a test of
-    // its class; the missing-object error when the window has no menu bar.
-    Ref<MenuItem> MenuItemNamed(const QString& name) const;
-
-    // The eleven menu-item accessors every window of the game has.
-    Ref<MenuItem> EditMenu() const { return MenuItemNamed(QStringLiteral("EditMenu")); }
-    Ref<MenuItem> EditSelectAll() const { return MenuItemNamed(QStringLiteral("EditSelectAll")); }
-    Ref<MenuItem> EditSeparator2() const { return MenuItemNamed(QStringLiteral("EditSeparator2")); }
-    Ref<MenuItem> EditClear() const { return MenuItemNamed(QStringLiteral("EditClear")); }
-    Ref<MenuItem> EditPaste() const { return MenuItemNamed(QStringLiteral("EditPaste")); }
-    Ref<MenuItem> EditCopy() const { return MenuItemNamed(QStringLiteral("EditCopy")); }
-    Ref<MenuItem> EditCut() const { return MenuItemNamed(QStringLiteral("EditCut")); }
-    Ref<MenuItem> EditSeparator1() const { return MenuItemNamed(QStringLiteral("EditSeparator1")); }
-    Ref<MenuItem> EditUndo() const { return MenuItemNamed(QStringLiteral("EditUndo")); }
-    Ref<MenuItem> FileMenu() const { return MenuItemNamed(QStringLiteral("FileMenu")); }
-    Ref<QuitMenuItem> FileQuit() const;
-
     // The content area, where controls live (window content coordinates).
     QWidget* Content() const;
+    // The Qt window itself, for what only Qt can do from outside the game:
+    // grabbing, finding children, sending input in tests.
+    QWidget* Widget() const;
 
 protected:
     explicit Window(const QString& className);
@@ -113,14 +109,18 @@ protected:
     virtual void Event_Open() {}
 
     void ApplySetting(const Setting& setting) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
+    friend class WindowFrame;
+    void FrameClosed();
     void AddControl(const QString& name, std::unique_ptr<Control> control);
     void Centre();
+    void SetResizeable(bool resizeable);
+    void ApplyFrameButtons();
     void MarkClosed();
 
     QString className_;
+    QPointer<WindowFrame> frame_;
     ContentArea* content_ = nullptr;
     std::vector<std::pair<QString, std::unique_ptr<Control>>> controls_;
     Ref<Picture> backdrop_;

@@ -6,6 +6,8 @@
 
 namespace {
 
+using Role = MenuItem::Role;
+
 // One row of the menu tree. A null shortcut is "not set"; an empty one is
 // set to none. A null menu appends the item to the bar itself.
 struct MenuRow {
@@ -13,31 +15,32 @@ struct MenuRow {
     const char* text;
     const char* shortcut;
     const char* menu;
-    bool quitItem = false;
+    Role role = Role::None;
 };
 
 constexpr MenuRow kFileMenu[] = {
     {"FileMenu", "&File", "", nullptr},
-    {"FileQuit", "&Quit", "Cmd+Q", "FileMenu", true},
+    {"FileQuit", "&Quit", "Cmd+Q", "FileMenu", Role::Quit},
 };
 
 constexpr MenuRow kEditMenu[] = {
     {"EditMenu", "&Edit", "", nullptr},
-    {"EditUndo", "&Undo", "Cmd+Z", "EditMenu"},
+    {"EditUndo", "&Undo", "Cmd+Z", "EditMenu", Role::Undo},
     {"EditSeparator1", "-", nullptr, "EditMenu"},
-    {"EditCut", "Cu&t", "Cmd+X", "EditMenu"},
-    {"EditCopy", "&Copy", "Cmd+C", "EditMenu"},
-    {"EditPaste", "&Paste", "Cmd+V", "EditMenu"},
-    {"EditClear", "&Delete", "", "EditMenu"},
+    {"EditCut", "Cu&t", "Cmd+X", "EditMenu", Role::Cut},
+    {"EditCopy", "&Copy", "Cmd+C", "EditMenu", Role::Copy},
+    {"EditPaste", "&Paste", "Cmd+V", "EditMenu", Role::Paste},
+    {"EditClear", "&Delete", "", "EditMenu", Role::Clear},
     {"EditSeparator2", "-", nullptr, "EditMenu"},
-    {"EditSelectAll", "Select &All", "Cmd+A", "EditMenu"},
+    {"EditSelectAll", "Select &All", "Cmd+A", "EditMenu", Role::SelectAll},
 };
 
 void MakeItems(::MenuBar& bar, std::span<const MenuRow> rows)
 {
     for (const MenuRow& row : rows) {
-        Ref<MenuItem> item = row.quitItem ? Ref<MenuItem>(New<QuitMenuItem>()) : New<MenuItem>();
+        auto item = New<MenuItem>();
         item->Name = QString::fromLatin1(row.name);
+        item->StandardRole = row.role;
         item->AutoEnable = true;
         item->Text = QString::fromUtf8(row.text);
         item->Visible = true;

@@ -15,6 +15,7 @@ std::unique_ptr<kez::App> g_app;
 
 void EarlyStartup()
 {
+    Runtime::SetApplicationName(QStringLiteral("KEZ ZELNIR"));
     Runtime::EnableHighResolution();
     Runtime::PrepareBuiltInClasses();
     Runtime::PreparePlugins();

@@ -5,8 +5,9 @@
 // An error on the way is reported once; nothing after it runs.
 void StartupDriver();
 
-// Early start-up: high resolution on, platform classes and plug-ins ready,
-// the application object made with the shared menu bar and registered.
+// Early start-up: the game's name handed to the runtime, high resolution
+// on, platform classes and plug-ins ready, the application object made with
+// the shared menu bar and registered.
 void EarlyStartup();
 
 // Late start-up: opens the default window, the start screen.

@@ -163,7 +163,7 @@ LevelScreen* Player::AwaitLevel(int level)
     LevelScreen* screen = nullptr;
     if (!Step(QStringLiteral("level %1 opening").arg(level), [&] {
             screen = OpenLevel(level);
-            return screen && screen->isVisible();
+            return screen && screen->Visible();
         }))
         return nullptr;
     ++levelsOpened_;
@@ -176,11 +176,11 @@ bool Player::BackToStart(Window* leaving, const QString& how)
     if (!Step(QStringLiteral("the start screen after %1").arg(how), [&] {
             const kez::W_Start* start = OpenStartScreen();
             // The closed screen is discarded too, so nothing piles up.
-            return start && start->isVisible() && old.isNull();
+            return start && start->Visible() && old.isNull();
         })) {
         const kez::W_Start* start = OpenStartScreen();
         failure_ += QStringLiteral(" (start screen %1, the screen left %2)")
-                        .arg(QLatin1String(!start ? "not open" : start->isVisible() ? "showing" : "hidden"),
+                        .arg(QLatin1String(!start ? "not open" : start->Visible() ? "showing" : "hidden"),
                              QLatin1String(old.isNull() ? "discarded" : old->IsOpen() ? "still open" : "closed"));
         return false;
     }
@@ -200,7 +200,7 @@ bool Player::Play(const Plan& plan)
     const int correctClip = static_cast<int>(s % 16);
     const int wrongClip = static_cast<int>((s >> 4) % 37);
 
-    if (!Step(QStringLiteral("the start screen"), [] { return OpenStartScreen() && OpenStartScreen()->isVisible(); }))
+    if (!Step(QStringLiteral("the start screen"), [] { return OpenStartScreen() && OpenStartScreen()->Visible(); }))
         return false;
     Random::ScriptNextDraws({question(1)});
     Click(OpenStartScreen()->Start_Button());

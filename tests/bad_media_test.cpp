@@ -262,7 +262,7 @@ protected:
     LevelScreen* AwaitLevel(int level)
     {
         LevelScreen* screen = nullptr;
-        EXPECT_TRUE(WaitFor([&] { return (screen = OpenLevel(level)) && screen->isVisible(); }, kRestMs))
+        EXPECT_TRUE(WaitFor([&] { return (screen = OpenLevel(level)) && screen->Visible(); }, kRestMs))
             << "level " << level << " did not open";
         if (screen && GetParam().onLevel)
             GetParam().onLevel(*screen);
@@ -314,7 +314,7 @@ protected:
 
     void ExpectNextLevel(int level)
     {
-        ExpectRest([level] { return OpenLevel(level + 1) && OpenLevel(level + 1)->isVisible() && !OpenLevel(level); },
+        ExpectRest([level] { return OpenLevel(level + 1) && OpenLevel(level + 1)->Visible() && !OpenLevel(level); },
                    "the next level");
     }
 

@@ -86,7 +86,7 @@ TEST_F(FinalLevelTest, RightAnswerPlaysTheFinishThenANewStartScreen)
     EXPECT_FALSE(stops[0].buttonsShown);
 
     EXPECT_EQ(OpenGameWindows(), QStringList{StartScreenClassName()});
-    EXPECT_TRUE(W_Start()->isVisible());
+    EXPECT_TRUE(W_Start()->Visible());
     ASSERT_EQ(watch.Closings().size(), 1u);
     EXPECT_EQ(watch.Closings()[0].closed, LevelClassName(10));
     EXPECT_EQ(watch.Closings()[0].othersShown, QStringList{StartScreenClassName()})

@@ -356,7 +356,7 @@ TEST_F(LevelExitTest, PlayAgainShowsANewStartScreenThenClosesTheLevel)
         Click(screen->PlayAgainButton());
         ASSERT_TRUE(WaitFor([&] { return screen.isNull(); }));
         EXPECT_EQ(OpenGameWindows(), QStringList{StartScreenClassName()});
-        EXPECT_TRUE(W_Start()->isVisible());
+        EXPECT_TRUE(W_Start()->Visible());
         ASSERT_EQ(watch.Closings().size(), 1u);
         EXPECT_EQ(watch.Closings()[0].othersShown, QStringList{StartScreenClassName()});
         EXPECT_EQ(watch.FewestOpen(), 1);

@@ -241,7 +241,7 @@ TEST_F(LevelLayoutTest, EveryLevelStartsWithBothButtonsHiddenAndDefault)
         EXPECT_EQ(IntSetting(*screen, "Width"), 1265);
         EXPECT_EQ(IntSetting(*screen, "Height"), 564);
         EXPECT_EQ(screen->MenuBar(), MainMenuBar()) << "every screen shows the one shared menu bar";
-        EXPECT_TRUE(screen->isVisible());
+        EXPECT_TRUE(screen->Visible());
         CloseScreen(screen);
     }
 }

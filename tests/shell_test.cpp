@@ -50,6 +50,8 @@ protected:
 
 void ClickButton(PushButton* button) { QTest::mouseClick(Require(button)->Widget(), Qt::LeftButton); }
 
+QMenuBar* MenuBarOf(const Window* window) { return window->Widget()->findChild<QMenuBar*>(); }
+
 } // namespace
 
 TEST_F(ShellTest, MenuBarIsMadeAtStartUpAndSharedByTheApplicationAndEveryWindow)
@@ -70,23 +72,24 @@ TEST_F(ShellTest, MenuBarIsMadeAtStartUpAndSharedByTheApplicationAndEveryWindow)
 
 TEST_F(ShellTest, MenuTreeHasItsItemsInOrder)
 {
+    using Role = MenuItem::Role;
     struct Row {
         const char* name;
         const char* text;
         std::optional<QString> shortcut;
-        bool quit;
+        Role role;
     };
     const std::vector<std::pair<const char*, std::vector<Row>>> tree = {
-        {"FileMenu", {{"FileQuit", "&Quit", "Cmd+Q", true}}},
+        {"FileMenu", {{"FileQuit", "&Quit", "Cmd+Q", Role::Quit}}},
         {"EditMenu",
-         {{"EditUndo", "&Undo", "Cmd+Z", false},
-          {"EditSeparator1", "-", std::nullopt, false},
-          {"EditCut", "Cu&t", "Cmd+X", false},
-          {"EditCopy", "&Copy", "Cmd+C", false},
-          {"EditPaste", "&Paste", "Cmd+V", false},
-          {"EditClear", "&Delete", QString(), false},
-          {"EditSeparator2", "-", std::nullopt, false},
-          {"EditSelectAll", "Select &All", "Cmd+A", false}}},
+         {{"EditUndo", "&Undo", "Cmd+Z", Role::Undo},
+          {"EditSeparator1", "-", std::nullopt, Role::None},
+          {"EditCut", "Cu&t", "Cmd+X", Role::Cut},
+          {"EditCopy", "&Copy", "Cmd+C", Role::Copy},
+          {"EditPaste", "&Paste", "Cmd+V", Role::Paste},
+          {"EditClear", "&Delete", QString(), Role::Clear},
+          {"EditSeparator2", "-", std::nullopt, Role::None},
+          {"EditSelectAll", "Select &All", "Cmd+A", Role::SelectAll}}},
     };
     const Ref<kez::MainMenuBar> bar = ::MainMenuBar();
     ASSERT_EQ(bar->Count(), 2);
@@ -97,6 +100,7 @@ TEST_F(ShellTest, MenuTreeHasItsItemsInOrder)
         EXPECT_EQ(menu->Name, tree[m].first);
         EXPECT_EQ(menu->Text, menuTexts[m]);
         EXPECT_EQ(menu->KeyboardShortcut, QString()) << "menus have their shortcut set to none";
+        EXPECT_EQ(menu->StandardRole, Role::None);
         ASSERT_EQ(menu->Count(), static_cast<int>(tree[m].second.size()));
         for (int i = 0; i < menu->Count(); ++i) {
             const Row& row = tree[m].second[i];
@@ -107,7 +111,7 @@ TEST_F(ShellTest, MenuTreeHasItsItemsInOrder)
             EXPECT_EQ(item->KeyboardShortcut, row.shortcut);
             EXPECT_TRUE(item->AutoEnable);
             EXPECT_TRUE(item->Visible);
-            EXPECT_EQ(dynamic_cast<QuitMenuItem*>(item.get()) != nullptr, row.quit);
+            EXPECT_EQ(item->StandardRole, row.role);
         }
     }
 }
@@ -116,7 +120,7 @@ TEST_F(ShellTest, WindowsShowTheMenuWithNativeShortcuts)
 {
     EarlyStartup();
     kez::W_Start* start = W_Start();
-    const QList<QAction*> menus = start->menuBar()->actions();
+    const QList<QAction*> menus = MenuBarOf(start)->actions();
     ASSERT_EQ(menus.size(), 2);
     EXPECT_EQ(menus[0]->text(), "&File");
     EXPECT_EQ(menus[1]->text(), "&Edit");
@@ -127,16 +131,14 @@ TEST_F(ShellTest, WindowsShowTheMenuWithNativeShortcuts)
     EXPECT_TRUE(edit[6]->isSeparator());
     EXPECT_EQ(edit[7]->text(), "Select &All");
     EXPECT_EQ(menus[0]->menu()->actions().at(0)->shortcut(), QKeySequence("Ctrl+Q"));
-    // The menu-item accessors of a window find the shared items.
-    EXPECT_EQ(start->FileQuit(), ::MainMenuBar()->FindItem("FileQuit"));
-    EXPECT_EQ(start->EditSeparator2()->Text, "-");
+    EXPECT_EQ(menus[0]->menu()->actions().at(0)->menuRole(), QAction::QuitRole) << "by its role, not its name";
 }
 
 TEST_F(ShellTest, QuitMenuItemQuits)
 {
     EarlyStartup();
     const int code = RunUntilQuit([] {
-        QAction* quit = W_Start()->menuBar()->actions().at(0)->menu()->actions().at(0);
+        QAction* quit = MenuBarOf(W_Start())->actions().at(0)->menu()->actions().at(0);
         quit->trigger();
     });
     EXPECT_EQ(code, 0);
@@ -149,9 +151,9 @@ TEST_F(ShellTest, EveryWindowHasTheSharedFrame)
     for (Window* w : windows) {
         SCOPED_TRACE(w->ClassName().toStdString());
         EXPECT_EQ(w->Content()->size(), QSize(1265, 564));
-        EXPECT_EQ(w->windowTitle(), "KEZ ZELNIR");
-        EXPECT_TRUE(w->isVisible()) << "on screen by its settings, without Show";
-        const Qt::WindowFlags flags = w->windowFlags();
+        EXPECT_EQ(w->Widget()->windowTitle(), "KEZ ZELNIR");
+        EXPECT_TRUE(w->Visible()) << "on screen by its settings, without Show";
+        const Qt::WindowFlags flags = w->Widget()->windowFlags();
         EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
         EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
         EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
@@ -170,7 +172,7 @@ TEST_F(ShellTest, AccessorReturnsTheOpenWindowAndBuildsAFreshOneAfterClose)
     kez::W_Start* first = W_Start();
     EXPECT_EQ(W_Start(), first);
     EXPECT_EQ(Window::OpenCount(), 1);
-    QPointer<QWidget> old = first;
+    QPointer<Window> old = first;
     first->Close();
     EXPECT_EQ(Window::FindOpen(kez::W_Start::kClassName), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -249,13 +251,13 @@ TEST_F(ShellTest, StartTheGameShowsLevelOneBeforeClosingTheStartScreen)
         {
             if (e->type() == QEvent::Close) {
                 Window* level = Window::FindOpen(kez::W_1_Kez_Starter::kClassName);
-                *seen = level && level->isVisible();
+                *seen = level && level->Visible();
             }
             return false;
         }
     } watch;
     watch.seen = &levelOneWasShownFirst;
-    start->installEventFilter(&watch);
+    start->Widget()->installEventFilter(&watch);
     ClickButton(start->Start_Button());
     EXPECT_TRUE(levelOneWasShownFirst);
     EXPECT_EQ(Window::FindOpen(kez::W_Start::kClassName), nullptr);
@@ -277,7 +279,7 @@ TEST_F(ShellTest, ClosingTheLastWindowQuitsOnceTheApplicationHasOpened)
         LateStartup();
         App()->Event_Open();
         EXPECT_TRUE(App()->AutoQuit());
-        W_Start()->close();  // the player's close box
+        W_Start()->Widget()->close();  // the player's close box
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(Window::OpenCount(), 0);

@@ -70,7 +70,7 @@ protected:
         Runtime::SetErrorReporter([this](const QString& message) { errors_ << message; });
         EarlyStartup();
         Runtime::InitialiseFramework(LateStartup);
-        ASSERT_TRUE(WaitFor([] { return StartScreen() && StartScreen()->isVisible(); }));
+        ASSERT_TRUE(WaitFor([] { return StartScreen() && StartScreen()->Visible(); }));
         ASSERT_TRUE(TheOnlyWindowIs(StartScreenClassName()));
         watch_ = std::make_unique<WindowWatch>();
     }
@@ -96,7 +96,7 @@ protected:
     static ::testing::AssertionResult TheOnlyWindowIs(const QString& className)
     {
         const QStringList open = OpenGameWindows();
-        if (open == QStringList{className} && Window::OpenCount() == 1 && Window::FindOpen(className)->isVisible())
+        if (open == QStringList{className} && Window::OpenCount() == 1 && Window::FindOpen(className)->Visible())
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "open: " << open.join(", ").toStdString() << " ("
                                              << Window::OpenCount() << " windows), expected only "

@@ -83,18 +83,21 @@ namespace {
 
 QWindow* HandleOf(Window* window)
 {
-    QWindow* handle = window ? window->windowHandle() : nullptr;
-    if (!handle || !window->isVisible())
+    QWindow* handle = window ? window->Widget()->windowHandle() : nullptr;
+    if (!handle || !window->Visible())
         ADD_FAILURE() << "the window is not on screen";
     return handle;
 }
 
-QPoint InWindow(Window* window, QPoint contentPoint) { return window->Content()->mapTo(window, contentPoint); }
+QPoint InWindow(Window* window, QPoint contentPoint)
+{
+    return window->Content()->mapTo(window->Widget(), contentPoint);
+}
 
 QPoint MiddleOf(const Control* control)
 {
     QWidget* widget = control->Widget();
-    return widget->mapTo(control->Owner(), widget->rect().center());
+    return widget->mapTo(control->Owner()->Widget(), widget->rect().center());
 }
 
 } // namespace
@@ -187,12 +190,17 @@ bool WindowWatch::eventFilter(QObject* watched, QEvent* event)
 {
     fewest_ = std::min(fewest_, Window::OpenCount());
     most_ = std::max(most_, Window::OpenCount());
-    auto* window = qobject_cast<Window*>(watched);
+    // The close reaches the Qt window behind the game's window.
+    Window* window = nullptr;
+    for (const QString& name : OpenGameWindows()) {
+        if (Window::FindOpen(name)->Widget() == watched)
+            window = Window::FindOpen(name);
+    }
     if (window && event->type() == QEvent::Close && window->IsOpen()) {
         Closing closing{window->ClassName(), {}};
         for (const QString& name : OpenGameWindows()) {
             Window* other = Window::FindOpen(name);
-            if (other != window && other->isVisible())
+            if (other != window && other->Visible())
                 closing.othersShown << name;
         }
         closings_.push_back(closing);

@@ -114,7 +114,7 @@ TEST_P(HandlerNesting, HidingTheAreaUnderThePointerStartsNoHandlerInsideAnother)
             CloseScreen(screen);
         screen = OpenLevelWith(1, {0});
         ASSERT_TRUE(screen);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(screen->Widget()));
         log = std::make_unique<HandlerLog>();
         log->Watch(screen);
         ::Canvas* area = screen->AnswerArea(row.act == Act::WrongClick ? (right == 1 ? 2 : 1) : right);
