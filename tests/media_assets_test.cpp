@@ -6,8 +6,10 @@
 #include "support/qt_app.h"
 
 #include "levels/answer_keys.h"
+#include "tools/generation_error.h"
 #include "tools/media_generator.h"
 #include "tools/media_inventory.h"
+#include "tools/movie_writer.h"
 #include "tools/movies/clip_styles.h"
 #include "tools/picture_catalogue.h"
 #include "tools/pictures/question_picture.h"
@@ -25,6 +27,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QPainter>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -295,7 +298,7 @@ TEST(GeneratedMedia, PicturesMatchWhatTheGeneratorDrawsNow)
             continue;
         SCOPED_TRACE(Str(item.fileName));
         const QString path = fresh.filePath(name + QStringLiteral(".png"));
-        ASSERT_EQ(item.make(path), QString());
+        ASSERT_NO_THROW(item.make(path));
         const QImage now = QImage(path).convertToFormat(QImage::Format_ARGB32);
         const QImage onDisk = QImage(PicturePath(name)).convertToFormat(QImage::Format_ARGB32);
         EXPECT_TRUE(now == onDisk) << "out of date; raise MediaGenerator::kVersion after changing a drawing";
@@ -536,12 +539,11 @@ private:
                                      madeThisRun_.append(name);
                                  });
                                  if (failing.contains(name))
-                                     return QStringLiteral("refused on purpose");
+                                     throw GenerationError(QStringLiteral("refused on purpose"));
                                  QFile file(path);
                                  if (!file.open(QIODevice::WriteOnly))
-                                     return file.errorString();
+                                     throw GenerationError(file.errorString());
                                  file.write(input.toUtf8());
-                                 return QString();
                              }});
         }
         return items;
@@ -600,6 +602,55 @@ TEST(MediaGenerator, ReportsAFailedFileAndMakesItAgainNextRun)
     items.failing.clear();
     EXPECT_EQ(items.Generate(dir.path(), &errors), QStringList({"bad.png"}));
     EXPECT_TRUE(errors.isEmpty());
+}
+
+// An encoder that cannot run or gives up half-way fails the file with the
+// encoder's name, and leaves nothing behind: no file, no half-written part.
+TEST(MovieWriter, AFailedEncodingSaysWhyAndLeavesNoFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::vector<qint16> sound(4000, 0);
+    const auto paintBlack = [](QPainter& painter, double) { painter.fillRect(painter.window(), Qt::black); };
+    struct Encoder {
+        const char* what;
+        QString program;
+        QString message;
+    };
+    const QString missing = dir.filePath(QStringLiteral("no-ffmpeg"));
+    // Reads all it is sent and starts the output file (its last argument),
+    // then gives up.
+    const QString halfWay = dir.filePath(QStringLiteral("half-way-encoder"));
+    {
+        QFile script(halfWay);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\ncat >/dev/null\nfor last; do :; done\nprintf half >\"$last\"\nexit 3\n");
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    }
+    const Encoder encoders[] = {
+        {"missing encoder", missing, QStringLiteral("cannot run ") + missing},
+        {"encoder that stops half-way", halfWay, halfWay + QStringLiteral(" failed with exit code 3")},
+    };
+    for (const Encoder& encoder : encoders) {
+        SCOPED_TRACE(encoder.what);
+        const std::pair<QString, std::function<void(const QString&)>> writers[] = {
+            {dir.filePath(QStringLiteral("clip.mp4")),
+             [&](const QString& path) { MovieWriter::WriteMovie(encoder.program, path, 1.0, paintBlack, sound); }},
+            {dir.filePath(QStringLiteral("tune.mp3")),
+             [&](const QString& path) { MovieWriter::WriteMp3(encoder.program, path, sound); }},
+        };
+        for (const auto& [path, write] : writers) {
+            SCOPED_TRACE(Str(path));
+            try {
+                write(path);
+                ADD_FAILURE() << "no error";
+            } catch (const GenerationError& error) {
+                EXPECT_TRUE(error.Message().contains(encoder.message)) << Str(error.Message());
+            }
+            const QStringList left = MediaFilesIn(dir.path());
+            EXPECT_TRUE(left.isEmpty()) << "left behind: " << Str(left.join(u' '));
+        }
+    }
 }
 
 TEST(MediaGeneratorTool, StopsWithAClearMessageOnBadInput)

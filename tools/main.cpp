@@ -5,6 +5,7 @@
 // Only files whose inputs changed since the last run are made again.
 
 #include "tools/ffmpeg_process.h"
+#include "tools/generation_error.h"
 #include "tools/media_generator.h"
 #include "tools/movie_catalogue.h"
 #include "tools/picture_catalogue.h"
@@ -85,16 +86,10 @@ void WarnAboutMissingFonts()
     }
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// Makes what is out of date and returns the exit status. A file that fails
+// is reported with the others at the end; what stops the whole run throws.
+int Generate(const Options& options)
 {
-    // Drawing needs no display; the build runs this on machines without one.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const Options options = ParseOptions(app);
-
     QuestionBank bank;
     if (const QStringList errors = LoadBank(options.bankPath, &bank); !errors.isEmpty())
         return Fail(errors);
@@ -111,9 +106,23 @@ int main(int argc, char *argv[])
           << QDir::toNativeSeparators(options.outputDir) << Qt::endl;
     if (stale.empty())
         return 0;
-    if (const QString error = FfmpegProcess::CheckInstallation(options.ffmpeg); !error.isEmpty())
-        return Fail({error});
+    FfmpegProcess::CheckInstallation(options.ffmpeg);
     if (const QStringList errors = generator.Make(stale); !errors.isEmpty())
         return Fail(errors);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Drawing needs no display; the build runs this on machines without one.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    try {
+        return Generate(ParseOptions(app));
+    } catch (const GenerationError& error) {
+        return Fail({error.Message()});
+    }
 }

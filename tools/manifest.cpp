@@ -1,5 +1,7 @@
 #include "manifest.h"
 
+#include "tools/generation_error.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QTextStream>
@@ -23,20 +25,19 @@ Manifest Manifest::Load(const QString &path)
     return manifest;
 }
 
-QString Manifest::Save(const QString &path) const
+void Manifest::Save(const QString& path) const
 {
     QStringList names = fingerprints_.keys();
     std::sort(names.begin(), names.end());
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        throw GenerationError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
     QTextStream out(&file);
     out << "# kez-mediagen: generated file and the fingerprint of what it was made from\n";
     for (const QString &name : names)
         out << name << ' ' << fingerprints_.value(name) << '\n';
     out.flush();
     if (!file.commit())
-        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-    return {};
+        throw GenerationError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
 }

@@ -11,7 +11,8 @@ public:
 
     // A missing or unreadable manifest is simply empty: everything is remade.
     static Manifest Load(const QString &path);
-    QString Save(const QString &path) const;
+    // Throws a GenerationError when the file cannot be written.
+    void Save(const QString& path) const;
 
     QString Fingerprint(const QString &fileName) const { return fingerprints_.value(fileName); }
     void Set(const QString &fileName, const QString &fingerprint) { fingerprints_[fileName] = fingerprint; }

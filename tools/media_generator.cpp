@@ -1,5 +1,6 @@
 #include "media_generator.h"
 
+#include "tools/generation_error.h"
 #include "tools/manifest.h"
 
 #include <QCryptographicHash>
@@ -9,7 +10,28 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
+
+namespace {
+
+// What went wrong in one step, if anything did.
+using Failure = std::optional<QString>;
+
+// The one place a failed file stops: its error is kept for the report and
+// the other files are made all the same.
+template <typename Step>
+Failure Attempt(const Step& step)
+{
+    try {
+        step();
+        return std::nullopt;
+    } catch (const GenerationError& error) {
+        return error.Message();
+    }
+}
+
+} // namespace
 
 MediaGenerator::MediaGenerator(QString outputDir, Log log)
     : outputDir_(std::move(outputDir)), log_(std::move(log))
@@ -49,26 +71,26 @@ QStringList MediaGenerator::Make(std::vector<MediaItem> items)
     int done = 0;
     QMutex logMutex;   // guards done and the log
     const auto makeOne = [&](const MediaItem &item) {
-        const QString error = item.make(PathOf(item));
+        const Failure failure = Attempt([&] { item.make(PathOf(item)); });
         const QMutexLocker lock(&logMutex);
         log_(QStringLiteral("[%1/%2] %3")
                  .arg(++done, width).arg(total).arg(QFileInfo(item.fileName).fileName()));
-        return error;
+        return failure;
     };
-    const auto results = QtConcurrent::blockingMapped<QList<QString>>(items, makeOne);
+    const auto failures = QtConcurrent::blockingMapped<QList<Failure>>(items, makeOne);
 
     Manifest manifest = Manifest::Load(ManifestPath());
     QStringList errors;
     for (int i = 0; i < total; ++i) {
-        if (results[i].isEmpty()) {
-            manifest.Set(items[i].fileName, Fingerprint(items[i]));
-        } else {
+        if (failures[i]) {
             manifest.Remove(items[i].fileName);
-            errors.append(QStringLiteral("%1: %2").arg(items[i].fileName, results[i]));
+            errors.append(QStringLiteral("%1: %2").arg(items[i].fileName, *failures[i]));
+        } else {
+            manifest.Set(items[i].fileName, Fingerprint(items[i]));
         }
     }
-    if (const QString error = manifest.Save(ManifestPath()); !error.isEmpty())
-        errors.append(error);
+    if (const Failure failure = Attempt([&] { manifest.Save(ManifestPath()); }))
+        errors.append(*failure);
     return errors;
 }
 

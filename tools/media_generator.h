@@ -23,8 +23,9 @@ public:
     // The items whose file is missing or whose inputs changed since it was made.
     std::vector<MediaItem> OutOfDate(const std::vector<MediaItem> &items) const;
 
-    // Makes the items, printing "[ n/total] name" as each one is done.
-    // Returns the errors; items that failed are made again next time.
+    // Makes the items, printing "[ n/total] name" as each one is done. A
+    // file that fails does not stop the others: the result holds one
+    // "name: what went wrong" per failed file, and it is made again next run.
     QStringList Make(std::vector<MediaItem> items);
 
     static QString Fingerprint(const MediaItem &item);

@@ -13,6 +13,7 @@ struct MediaItem {
     QString inputs;
     // Rough amount of work, so the longest jobs start first.
     int cost = 1;
-    // Writes the file at the given path; returns an error message or "".
-    std::function<QString(const QString &path)> make;
+    // Writes the file at the given path; throws a GenerationError when it
+    // cannot.
+    std::function<void(const QString& path)> make;
 };

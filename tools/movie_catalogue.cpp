@@ -25,9 +25,8 @@ MediaItem MovieItem(const QString &ffmpeg, const QString &name, double seconds,
 {
     return {name + QStringLiteral(".mp4"), QStringLiteral("movie %1 %2 s").arg(name).arg(seconds),
             FrameCount(seconds),
-            [=](const QString &path) {
-                return MovieWriter::WriteMovie(ffmpeg, path, seconds, paintFrame,
-                                               ToneSynth::Render(notes, seconds));
+            [=](const QString& path) {
+                MovieWriter::WriteMovie(ffmpeg, path, seconds, paintFrame, ToneSynth::Render(notes, seconds));
             }};
 }
 
@@ -60,8 +59,8 @@ MediaItem SadMusicItem(const QString &ffmpeg, const QString &name, const MovieLe
 {
     const double seconds = lengths.sadMusic;
     return {name + QStringLiteral(".mp3"), QStringLiteral("sad tune %1 s").arg(seconds), FrameCount(seconds),
-            [=](const QString &path) {
-                return MovieWriter::WriteMp3(ffmpeg, path, ToneSynth::Render(Tunes::SadTune(seconds), seconds));
+            [=](const QString& path) {
+                MovieWriter::WriteMp3(ffmpeg, path, ToneSynth::Render(Tunes::SadTune(seconds), seconds));
             }};
 }
 

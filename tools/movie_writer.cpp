@@ -1,6 +1,7 @@
 #include "movie_writer.h"
 
 #include "tools/ffmpeg_process.h"
+#include "tools/generation_error.h"
 #include "tools/sound/tone_synth.h"
 #include "tools/sound/wav_file.h"
 
@@ -11,6 +12,7 @@
 #include <QTemporaryFile>
 
 #include <cmath>
+#include <utility>
 
 namespace MovieWriter {
 namespace {
@@ -22,7 +24,7 @@ const QStringList kReproducibleOutput = {
     QStringLiteral("-flags:v"), QStringLiteral("+bitexact"),
     QStringLiteral("-flags:a"), QStringLiteral("+bitexact")};
 
-QStringList MovieArguments(const QString &soundPath, const QString &outputPath)
+QStringList MovieArguments(const QString& soundPath, const QString& outputPath)
 {
     const QString frameSize = QStringLiteral("%1x%2").arg(kFrameSize.width()).arg(kFrameSize.height());
     return QStringList{
@@ -42,7 +44,7 @@ QStringList MovieArguments(const QString &soundPath, const QString &outputPath)
         + kReproducibleOutput + QStringList{QStringLiteral("-f"), QStringLiteral("mp4"), outputPath};
 }
 
-QStringList Mp3Arguments(const QString &outputPath)
+QStringList Mp3Arguments(const QString& outputPath)
 {
     return QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
                        QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("wav"),
@@ -52,25 +54,39 @@ QStringList Mp3Arguments(const QString &outputPath)
         + kReproducibleOutput + QStringList{QStringLiteral("-f"), QStringLiteral("mp3"), outputPath};
 }
 
-QString PartialPath(const QString &path)
-{
-    return path + QStringLiteral(".part");
-}
-
-// Moves a finished file into place, or removes it when making it failed.
-QString Conclude(const QString &partialPath, const QString &path, QString error)
-{
-    if (error.isEmpty()) {
-        QFile::remove(path);
-        if (!QFile::rename(partialPath, path))
-            error = QStringLiteral("cannot move %1 into place").arg(QDir::toNativeSeparators(path));
+// The file being encoded, under a name of its own until it is complete:
+// whatever stops the encoding, no half file is left at the final path.
+class PartialFile {
+public:
+    explicit PartialFile(QString path)
+        : path_(std::move(path))
+    {
     }
-    if (!error.isEmpty())
-        QFile::remove(partialPath);
-    return error;
-}
+    ~PartialFile()
+    {
+        if (!done_)
+            QFile::remove(Path());
+    }
+    PartialFile(const PartialFile&) = delete;
+    PartialFile& operator=(const PartialFile&) = delete;
 
-QString StreamFrames(FfmpegProcess &ffmpeg, double seconds, const FramePainter &paintFrame)
+    QString Path() const { return path_ + QStringLiteral(".part"); }
+
+    // Moves the finished file into place.
+    void Conclude()
+    {
+        QFile::remove(path_);
+        if (!QFile::rename(Path(), path_))
+            throw GenerationError(QStringLiteral("cannot move %1 into place").arg(QDir::toNativeSeparators(path_)));
+        done_ = true;
+    }
+
+private:
+    QString path_;
+    bool done_ = false;
+};
+
+void StreamFrames(FfmpegProcess& ffmpeg, double seconds, const FramePainter& paintFrame)
 {
     // RGB32 rows are exactly width * 4 bytes, so a frame goes out in one write.
     QImage frame(kFrameSize, QImage::Format_RGB32);
@@ -81,49 +97,40 @@ QString StreamFrames(FfmpegProcess &ffmpeg, double seconds, const FramePainter &
             painter.setRenderHint(QPainter::Antialiasing);
             paintFrame(painter, double(i) / kFramesPerSecond);
         }
-        const auto *bits = reinterpret_cast<const char *>(frame.constBits());
-        if (QString error = ffmpeg.Write(bits, frame.sizeInBytes()); !error.isEmpty())
-            return error;
+        ffmpeg.Write(reinterpret_cast<const char*>(frame.constBits()), frame.sizeInBytes());
     }
-    return {};
-}
-
-QString Encode(const QString &program, const QStringList &arguments, double seconds,
-               const FramePainter &paintFrame)
-{
-    FfmpegProcess ffmpeg(program);
-    if (QString error = ffmpeg.Start(arguments); !error.isEmpty())
-        return error;
-    if (QString error = StreamFrames(ffmpeg, seconds, paintFrame); !error.isEmpty())
-        return error;
-    return ffmpeg.Finish();
 }
 
 } // namespace
 
-QString WriteMovie(const QString &ffmpeg, const QString &path, double seconds, const FramePainter &paintFrame,
-                   const std::vector<qint16> &sound)
+void WriteMovie(const QString& ffmpeg, const QString& path, double seconds, const FramePainter& paintFrame,
+                const std::vector<qint16>& sound)
 {
     QTemporaryFile wav(QDir::tempPath() + QStringLiteral("/kez-mediagen-XXXXXX.wav"));
     if (!wav.open() || wav.write(EncodeWav(sound, ToneSynth::kSampleRate)) < 0 || !wav.flush())
-        return QStringLiteral("cannot write a temporary sound file: %1").arg(wav.errorString());
+        throw GenerationError(QStringLiteral("cannot write a temporary sound file: %1").arg(wav.errorString()));
 
-    const QString partial = PartialPath(path);
-    return Conclude(partial, path, Encode(ffmpeg, MovieArguments(wav.fileName(), partial), seconds, paintFrame));
+    PartialFile partial(path);
+    {
+        FfmpegProcess encoder(ffmpeg);
+        encoder.Start(MovieArguments(wav.fileName(), partial.Path()));
+        StreamFrames(encoder, seconds, paintFrame);
+        encoder.Finish();
+    }
+    partial.Conclude();
 }
 
-QString WriteMp3(const QString &ffmpeg, const QString &path, const std::vector<qint16> &sound)
+void WriteMp3(const QString& ffmpeg, const QString& path, const std::vector<qint16>& sound)
 {
-    const QString partial = PartialPath(path);
-    FfmpegProcess process(ffmpeg);
-    QString error = process.Start(Mp3Arguments(partial));
-    if (error.isEmpty()) {
+    PartialFile partial(path);
+    {
+        FfmpegProcess encoder(ffmpeg);
+        encoder.Start(Mp3Arguments(partial.Path()));
         const QByteArray wav = EncodeWav(sound, ToneSynth::kSampleRate);
-        error = process.Write(wav.constData(), wav.size());
+        encoder.Write(wav.constData(), wav.size());
+        encoder.Finish();
     }
-    if (error.isEmpty())
-        error = process.Finish();
-    return Conclude(partial, path, error);
+    partial.Conclude();
 }
 
 } // namespace MovieWriter

@@ -16,13 +16,13 @@ constexpr QSize kFrameSize(418, 338);
 constexpr int kFramesPerSecond = 15;
 
 // Paints the frame at time t (seconds from the start) over the whole frame.
-using FramePainter = std::function<void(QPainter &painter, double t)>;
+using FramePainter = std::function<void(QPainter& painter, double t)>;
 
-// Each returns an empty string on success, otherwise what went wrong. The
-// file appears only when complete, so a failed run leaves no half movie.
-QString WriteMovie(const QString &ffmpeg, const QString &path, double seconds, const FramePainter &paintFrame,
-                   const std::vector<qint16> &sound);
+// Each throws a GenerationError when the file cannot be made. The file
+// appears only when complete, so a failed run leaves no half movie.
+void WriteMovie(const QString& ffmpeg, const QString& path, double seconds, const FramePainter& paintFrame,
+                const std::vector<qint16>& sound);
 
-QString WriteMp3(const QString &ffmpeg, const QString &path, const std::vector<qint16> &sound);
+void WriteMp3(const QString& ffmpeg, const QString& path, const std::vector<qint16>& sound);
 
 } // namespace MovieWriter

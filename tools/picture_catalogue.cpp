@@ -1,5 +1,6 @@
 #include "picture_catalogue.h"
 
+#include "tools/generation_error.h"
 #include "tools/media_inventory.h"
 #include "tools/pictures/badge_picture.h"
 #include "tools/pictures/out_of_time_picture.h"
@@ -37,7 +38,7 @@ constexpr int kPictureCost = 3;
 MediaItem PictureItem(const QString &name, const QString &inputs, std::function<QImage()> paint)
 {
     return {QStringLiteral("Pictures/%1.png").arg(name), inputs, kPictureCost,
-            [paint = std::move(paint)](const QString &path) { return SavePng(paint(), path); }};
+            [paint = std::move(paint)](const QString& path) { SavePng(paint(), path); }};
 }
 
 QString QuestionInputs(const QuestionRecord &record)
@@ -50,17 +51,16 @@ QString QuestionInputs(const QuestionRecord &record)
 
 } // namespace
 
-QString SavePng(const QImage &image, const QString &path)
+void SavePng(const QImage& image, const QString& path)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        throw GenerationError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
     QImageWriter writer(&file, "png");
     if (!writer.write(image))
-        return QStringLiteral("cannot encode %1: %2").arg(path, writer.errorString());
+        throw GenerationError(QStringLiteral("cannot encode %1: %2").arg(path, writer.errorString()));
     if (!file.commit())
-        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-    return {};
+        throw GenerationError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
 }
 
 std::vector<MediaItem> PictureItems(const QuestionBank &bank)

@@ -11,4 +11,4 @@
 std::vector<MediaItem> PictureItems(const QuestionBank &bank);
 
 // Writes a PNG atomically; returns an error message or "".
-QString SavePng(const QImage &image, const QString &path);
+void SavePng(const QImage& image, const QString& path);

@@ -1,11 +1,14 @@
 #include "question_bank.h"
 
 #include "levels/answer_keys.h"
+#include "tools/generation_error.h"
 #include "tools/media_inventory.h"
 
 #include <QFile>
 #include <QHash>
 #include <QSet>
+
+#include <utility>
 
 namespace {
 
@@ -39,34 +42,32 @@ const QHash<QString, QuestionId>& GameQuestions()
     return questions;
 }
 
-bool ParseId(const QString& id, QuestionId* parsed)
+QuestionId IdOf(const QString& name)
 {
-    const auto question = GameQuestions().constFind(id);
+    const auto question = GameQuestions().constFind(name);
     if (question == GameQuestions().constEnd())
-        return false;
-    *parsed = *question;
-    return true;
+        throw GenerationError(QStringLiteral("\"%1\" is not the id of a question of the game").arg(name));
+    return *question;
 }
 
-// Checks one record's fields; returns an empty string when they are fine.
-QString FieldProblem(const QStringList &fields, const QuestionId &id)
+void CheckFields(const QStringList& fields, const QuestionId& id)
 {
     const int answerCount = AnswerKeys::AreaCount(id.level);
     const int expected = 2 + answerCount;
     if (fields.size() != expected) {
-        return QStringLiteral("%1 needs %2 fields separated by '|' (id, question and %3 answers), found %4")
-            .arg(fields[0]).arg(expected).arg(answerCount).arg(fields.size());
+        throw GenerationError(
+            QStringLiteral("%1 needs %2 fields separated by '|' (id, question and %3 answers), found %4")
+                .arg(fields[0]).arg(expected).arg(answerCount).arg(fields.size()));
     }
     for (int i = 1; i < fields.size(); ++i) {
         if (fields[i].isEmpty())
-            return QStringLiteral("field %1 of %2 is empty").arg(i + 1).arg(fields[0]);
+            throw GenerationError(QStringLiteral("field %1 of %2 is empty").arg(i + 1).arg(fields[0]));
     }
     const QStringList answers = fields.mid(2);
-    for (const QString &answer : answers) {
+    for (const QString& answer : answers) {
         if (answers.count(answer) > 1)
-            return QStringLiteral("%1 gives the answer \"%2\" twice").arg(fields[0], answer);
+            throw GenerationError(QStringLiteral("%1 gives the answer \"%2\" twice").arg(fields[0], answer));
     }
-    return {};
 }
 
 QStringList SplitFields(QStringView line)
@@ -75,6 +76,20 @@ QStringList SplitFields(QStringView line)
     for (QStringView field : line.split(kFieldSeparator))
         fields.append(field.trimmed().toString());
     return fields;
+}
+
+// Reads the record on one line; throws a GenerationError saying what is
+// wrong with it. lineOfId holds the lines of the records read so far.
+QuestionRecord ReadRecord(QStringView line, int lineNumber, const QHash<QString, int>& lineOfId)
+{
+    const QStringList fields = SplitFields(line);
+    const QuestionId id = IdOf(fields[0]);
+    CheckFields(fields, id);
+    if (lineOfId.contains(fields[0])) {
+        throw GenerationError(
+            QStringLiteral("%1 was already given on line %2").arg(fields[0]).arg(lineOfId[fields[0]]));
+    }
+    return {fields[0], id.level, id.number, fields[1], fields[2], fields.mid(3), lineNumber};
 }
 
 } // namespace
@@ -90,24 +105,13 @@ QuestionBank QuestionBank::Parse(QStringView text, QStringList *errors)
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
 
-        const QStringList fields = SplitFields(line);
-        QuestionId id;
-        if (!ParseId(fields[0], &id)) {
-            errors->append(LineError(lineNumber, QStringLiteral("\"%1\" is not the id of a question of the game")
-                                                     .arg(fields[0])));
-            continue;
+        try {
+            QuestionRecord record = ReadRecord(line, lineNumber, lineOfId);
+            lineOfId.insert(record.id, lineNumber);
+            bank.records_.push_back(std::move(record));
+        } catch (const GenerationError& error) {
+            errors->append(LineError(lineNumber, error.Message()));
         }
-        if (const QString problem = FieldProblem(fields, id); !problem.isEmpty()) {
-            errors->append(LineError(lineNumber, problem));
-            continue;
-        }
-        if (lineOfId.contains(fields[0])) {
-            errors->append(LineError(lineNumber, QStringLiteral("%1 was already given on line %2")
-                                                     .arg(fields[0]).arg(lineOfId[fields[0]])));
-            continue;
-        }
-        lineOfId.insert(fields[0], lineNumber);
-        bank.records_.push_back({fields[0], id.level, id.number, fields[1], fields[2], fields.mid(3), lineNumber});
     }
     return bank;
 }
