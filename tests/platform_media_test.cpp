@@ -3,11 +3,11 @@
 #include "platform/media_engine.h"
 #include "platform/movie.h"
 #include "platform/movie_player.h"
-#include "platform/runtime.h"
 #include "platform/sound.h"
 #include "platform/window.h"
 #include "support/media_files.h"
 #include "support/qt_app.h"
+#include "support/reported_errors.h"
 
 #include <gtest/gtest.h>
 
@@ -220,18 +220,13 @@ protected:
     void SetUp() override
     {
         EnsureApp();
-        // As the game runs: an error escaping a handler is reported.
-        Runtime::InstallErrorCatcher();
-        Runtime::SetErrorReporter([this](const QString& message) { errors_.push_back(message); });
         OpenWindow();
     }
 
     void TearDown() override
     {
         delete window_.data();
-        Runtime::SetErrorReporter({});
-        for (const QString& error : errors_)
-            ADD_FAILURE() << "error reported: " << error.toStdString();
+        EXPECT_TRUE(errors_.None());
     }
 
     void OpenWindow(const Settings& playerSettings = {})
@@ -293,7 +288,8 @@ protected:
     QPointer<MediaTestWindow> window_;
     MoviePlayer* player_ = nullptr;
     std::vector<Ref<Movie>> stops_;
-    std::vector<QString> errors_;
+    // As the game runs: an error escaping a handler is reported.
+    ReportedErrors errors_;
 };
 
 TEST_F(MoviePlayerTest, PlaysToItsEndThenRaisesOneStop)
@@ -336,8 +332,7 @@ TEST_F(MoviePlayerTest, AutoPlayThenPlayOnAMovieThatCannotPlayEndsOnce)
         QTest::qWait(kSettleMs);
         EXPECT_EQ(stops_.size(), 1u) << Describe(stops_);
         // The text file is reported once, as every file that cannot play.
-        EXPECT_EQ(errors_.size(), movie ? 1u : 0u);
-        errors_.clear();
+        EXPECT_EQ(errors_.Take().size(), movie ? 1 : 0);
     }
 }
 
@@ -418,9 +413,10 @@ TEST_F(MoviePlayerTest, EveryPlayEndsInExactlyOneStop)
         // name; nothing and a good movie are not.
         const bool faulty = !c.path.isEmpty() && c.path != good && QFileInfo::exists(c.path);
         if (faulty) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !errors_.empty(); }, kEventTimeoutMs));
-            ASSERT_EQ(errors_.size(), 1u);
-            EXPECT_TRUE(errors_.front().contains(QFileInfo(c.path).fileName())) << errors_.front().toStdString();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !errors_.Messages().isEmpty(); }, kEventTimeoutMs));
+            const QStringList& reports = errors_.Messages();
+            ASSERT_EQ(reports.size(), 1);
+            EXPECT_TRUE(reports.front().contains(QFileInfo(c.path).fileName())) << reports.front().toStdString();
         }
 
         // Played again, from its end or its failure.
@@ -430,9 +426,10 @@ TEST_F(MoviePlayerTest, EveryPlayEndsInExactlyOneStop)
         QTest::qWait(kSettleMs);
         EXPECT_EQ(stops_.size(), 2u) << Describe(stops_);
         EXPECT_EQ(stops_.back(), movie);
-        if (faulty)
-            EXPECT_EQ(errors_.size(), 1u) << "the same file reported twice";
-        errors_.clear();
+        const QStringList reports = errors_.Take();
+        if (faulty) {
+            EXPECT_EQ(reports.size(), 1) << "the same file reported twice";
+        }
     }
 }
 
@@ -488,9 +485,9 @@ TEST_F(MoviePlayerTest, ErrorInStopHandlerIsReportedAndPlayGoesOn)
     player_->Play();
     ASSERT_TRUE(WaitForStops(2));
 
-    ASSERT_EQ(errors_.size(), 2u);
-    EXPECT_TRUE(errors_.front().contains("from the Stop handler"));
-    errors_.clear();
+    const QStringList reports = errors_.Take();
+    ASSERT_EQ(reports.size(), 2);
+    EXPECT_TRUE(reports.front().contains("from the Stop handler"));
 }
 
 TEST_F(MoviePlayerTest, ClosingTheWindowMidMovieIsQuiet)
@@ -577,8 +574,7 @@ TEST_F(SoundTest, PlaysOverlapAndEachCleansUpAfterItself)
 TEST_F(SoundTest, SoundThatCannotPlayIsReportedAndLetGo)
 {
     UseSilentOutput();
-    QStringList reports;
-    Runtime::SetErrorReporter([&](const QString& message) { reports << message; });
+    const ReportedErrors errors;
     for (const QString& path : {files_.Write("notes.mp3", "only text"), files_.Folder() + "/missing.mp3"}) {
         SCOPED_TRACE(path.toStdString());
         // The Sound goes at once; its play must not depend on it.
@@ -587,9 +583,8 @@ TEST_F(SoundTest, SoundThatCannotPlayIsReportedAndLetGo)
         EXPECT_EQ(sound.PlayCount(), 1);
     }
     EXPECT_TRUE(QTest::qWaitFor([] { return Sound::LivePlays() == 0; }, kEventTimeoutMs));
-    Runtime::SetErrorReporter({});
-    const QString all = reports.join('\n');
-    EXPECT_EQ(reports.size(), 2) << all.toStdString();
+    const QString all = errors.Messages().join('\n');
+    EXPECT_EQ(errors.Messages().size(), 2) << all.toStdString();
     EXPECT_TRUE(all.contains("notes.mp3")) << all.toStdString();
     EXPECT_TRUE(all.contains("missing.mp3")) << all.toStdString();
 }

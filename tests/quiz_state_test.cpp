@@ -1,9 +1,9 @@
 #include "media/catalogue.h"
 #include "platform/random.h"
-#include "platform/runtime.h"
 #include "shell/module1.h"
 #include "support/layout_run.h"
 #include "support/qt_app.h"
+#include "support/reported_errors.h"
 
 #include <gtest/gtest.h>
 
@@ -194,8 +194,7 @@ TEST_F(QuizStateLayout, MissingClipLeavesItsEntryEmptyAndIsReportedOnce)
 TEST_F(QuizStateScenario, MissingClip)
 {
     SCENARIO_ONLY();
-    QStringList reports;
-    Runtime::SetErrorReporter([&](const QString& message) { reports.append(message); });
+    const ReportedErrors errors;
     const std::size_t missingEntry[] = {4, 19};  // c5, w20
     const char* const missingFile[] = {"c5.mp4", "w20.mp4"};
     const auto pickers = Pickers();
@@ -210,11 +209,11 @@ TEST_F(QuizStateScenario, MissingClip)
             EXPECT_EQ(p.index, 9);
             ExpectClipsExcept(p, missingEntry[k]);
         }
+        const QStringList& reports = errors.Messages();
         ASSERT_EQ(reports.size(), static_cast<qsizetype>(k + 1)) << reports.join('\n').toStdString();
         EXPECT_TRUE(reports.back().endsWith(QLatin1Char('/') + QLatin1String(missingFile[k])))
             << reports.back().toStdString();
     }
-    Runtime::SetErrorReporter({});
 }
 
 } // namespace

@@ -3,9 +3,9 @@
 // a long session grow; here it shows after a handful of games, exactly.
 
 #include "support/qt_app.h"
+#include "support/reported_errors.h"
 
 #include "platform/playback.h"
-#include "platform/runtime.h"
 #include "platform/sound.h"
 #include "platform/window.h"
 #include "shell/w_start.h"
@@ -51,11 +51,8 @@ protected:
     void SetUp() override
     {
         EnsureApp();
-        Runtime::InstallErrorCatcher();
-        Runtime::SetErrorReporter([this](const QString& message) { errors.append(message); });
         W_Start();
     }
-    void TearDown() override { Runtime::SetErrorReporter({}); }
 
     void PlayAll(const std::vector<Plan>& plans)
     {
@@ -65,8 +62,8 @@ protected:
         ASSERT_TRUE(GameDriver::WaitFor([] { return SoundPlayers() == 0; }, 10000)) << "a sound player never finished";
     }
 
+    ReportedErrors errors;
     GameDriver::Player player;
-    QStringList errors;
 };
 
 } // namespace
@@ -80,5 +77,5 @@ TEST_F(SoakTest, EveryKindOfGameGivesBackItsWindowsWidgetsAndPlayers)
     PlayAll({{3, Ending::WrongAnswer, 2}, {2, Ending::TimeOut, 3}, {10, Ending::Win, 4}, {1, Ending::TimeOut, 5}});
     EXPECT_EQ(Take(), before);
     EXPECT_EQ(player.LevelsOpened(), 1 + 3 + 2 + 10 + 1);
-    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_TRUE(errors.None());
 }

@@ -4,9 +4,9 @@
 
 #include "support/layout_run.h"
 #include "support/qt_app.h"
+#include "support/reported_errors.h"
 
 #include "platform/media_engine.h"
-#include "platform/runtime.h"
 #include "platform/window.h"
 #include "shell/w_start.h"
 #include "soak/game_driver.h"
@@ -57,9 +57,7 @@ TEST(StuckSoundServerScenario, GamePlaysOnSilentlyAndClosesOnRequest)
 {
     SCENARIO_ONLY();
     EnsureApp();
-    QStringList errors;
-    Runtime::InstallErrorCatcher();
-    Runtime::SetErrorReporter([&](const QString& message) { errors << message; });
+    const ReportedErrors errors;
     W_Start();
 
     // A right answer on level 1 (the countdown gives way to a clip), then
@@ -75,8 +73,7 @@ TEST(StuckSoundServerScenario, GamePlaysOnSilentlyAndClosesOnRequest)
     ASSERT_NE(open, nullptr);
     open->Close();
     EXPECT_TRUE(GameDriver::WaitFor([] { return Window::OpenCount() == 0; }, 5000));
-    Runtime::SetErrorReporter({});
-    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_TRUE(errors.None());
 }
 
 TEST(StuckSoundServer, GamePlaysOnSilentlyAndClosesOnRequest)

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <utility>
+
+// The errors the runtime reports while this lives. Handlers run through the
+// error catcher, as in the game, and every report lands here instead of on
+// stderr or in a message box; the default report is back once it goes.
+class ReportedErrors {
+public:
+    ReportedErrors()
+    {
+        Runtime::InstallErrorCatcher();
+        Runtime::SetErrorReporter([this](const QString& message) { messages_.append(message); });
+    }
+    ~ReportedErrors() { Runtime::SetErrorReporter({}); }
+    ReportedErrors(const ReportedErrors&) = delete;
+    ReportedErrors& operator=(const ReportedErrors&) = delete;
+
+    const QStringList& Messages() const { return messages_; }
+
+    // The reports so far, forgotten here: the next check sees only new ones.
+    QStringList Take() { return std::exchange(messages_, {}); }
+
+    // For EXPECT_TRUE: fails with every report when there is any.
+    ::testing::AssertionResult None() const
+    {
+        if (messages_.isEmpty())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "errors reported:\n" << messages_.join(u'\n').toStdString();
+    }
+
+private:
+    QStringList messages_;
+};
