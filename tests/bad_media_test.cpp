@@ -226,8 +226,6 @@ const BrokenMedia kBrokenMedia[] = {
     {"ResourcesUnreadable", Unreadable(kResources), E::LostOutOfTime, {kResources}, {}, true},
 };
 
-std::string RowName(const ::testing::TestParamInfo<BrokenMedia>& info) { return info.param.name; }
-
 // ---- a row played -------------------------------------------------------------------
 
 class BrokenMediaScenario : public ::testing::TestWithParam<BrokenMedia> {
@@ -387,7 +385,7 @@ TEST_P(BrokenMediaScenario, EndsAsTheRowSays)
     ExpectReports();
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, BrokenMediaScenario, ::testing::ValuesIn(kBrokenMedia), RowName);
+INSTANTIATE_TEST_SUITE_P(Rows, BrokenMediaScenario, ::testing::ValuesIn(kBrokenMedia), RowName<BrokenMedia>);
 
 // ---- the rows, each in its own layout ---------------------------------------------
 
@@ -408,22 +406,20 @@ TEST_P(BrokenMediaLayout, PlayerIsNeverStrandedAndIsTold)
     ScenarioLayout layout;
     layout.LinkFixture();
     row.breakIt(layout);
-    const auto result = layout.Run(QStringLiteral("Rows/BrokenMediaScenario.EndsAsTheRowSays/") + QLatin1String(row.name));
-    // The layout's folder goes away with it, whatever the row did to it.
-    QFile::setPermissions(layout.ResourcesPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_TRUE(result.Passed()) << "exit " << result.exitCode << "\n" << result.output.toStdString();
+    EXPECT_TRUE(ScenarioPassed(layout.RunRow(QStringLiteral("BrokenMediaScenario.EndsAsTheRowSays"), QLatin1String(row.name))));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, BrokenMediaLayout, ::testing::ValuesIn(kBrokenMedia), RowName);
+INSTANTIATE_TEST_SUITE_P(Rows, BrokenMediaLayout, ::testing::ValuesIn(kBrokenMedia), RowName<BrokenMedia>);
 
-// ---- no sound device ---------------------------------------------------------------
+// ---- the game going on past other faults -------------------------------------------
+
+namespace {
 
 // Not broken media but a machine without a sound device: the sad tune is
 // skipped without a word, nothing of its play is left behind, and the next
 // game goes on.
-TEST(NoAudioDevice, Scenario)
+void SadTuneIsSkippedWithoutAnAudioDevice()
 {
-    SCENARIO_ONLY();
     EnsureApp();
     Runtime::InstallErrorCatcher();
     QStringList reports;
@@ -458,22 +454,11 @@ TEST(NoAudioDevice, Scenario)
     Runtime::SetErrorReporter({});
 }
 
-TEST(NoAudioDevice, SadTuneIsSkippedAndTheGameGoesOn)
-{
-    EnsureApp();
-    ScenarioLayout layout;
-    layout.LinkFixture();
-    EXPECT_SCENARIO_PASSES(layout, "NoAudioDevice.Scenario");
-}
-
-// ---- level 1 failing part-way through its opening ----------------------------------
-
 // Level 1 is up before its opening fails (here: the report of its missing
 // countdown is made to raise); the start screen still gives way to it, so
 // one screen is up and the error is reported.
-TEST(LevelOneFailingToOpen, Scenario)
+void StartScreenGivesWayToALevelOneFailingToOpen()
 {
-    SCENARIO_ONLY();
     EnsureApp();
     Runtime::InstallErrorCatcher();
     QStringList reports;
@@ -492,11 +477,17 @@ TEST(LevelOneFailingToOpen, Scenario)
     Runtime::SetErrorReporter({});
 }
 
-TEST(LevelOneFailingToOpen, StartScreenStillGivesWay)
-{
-    EnsureApp();
-    ScenarioLayout layout;
-    layout.LinkFixture();
-    layout.Remove(QStringLiteral("TwentySecondTimer.mp4"));
-    EXPECT_SCENARIO_PASSES(layout, "LevelOneFailingToOpen.Scenario");
-}
+const ScenarioRow kGameGoesOn[] = {
+    {"SadTuneIsSkippedWithoutAnAudioDevice", [](ScenarioLayout& l) { l.LinkFixture(); },
+     SadTuneIsSkippedWithoutAnAudioDevice},
+    {"StartScreenGivesWayToALevelOneFailingToOpen",
+     [](ScenarioLayout& l) {
+         l.LinkFixture();
+         l.Remove(kCountdown);
+     },
+     StartScreenGivesWayToALevelOneFailingToOpen},
+};
+
+SCENARIO_TABLE(GameGoesOn, ::testing::Test, kGameGoesOn);
+
+} // namespace

@@ -22,6 +22,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -254,20 +255,12 @@ TEST_F(CatalogueTest, ItemsKeepTheirObjectsWhileWindowsComeAndGo)
 }
 
 // -------------------------------------------------- in layouts of their own
+//
+// Each body runs in a process of its own, inside the layout its row shapes:
+// the catalogue keeps what it found for the life of the process.
 
-using CatalogueLayout = LayoutTest;
-
-// Scenario bodies: each runs only inside the layout its driver shapes.
-using CatalogueScenario = CatalogueTest;
-
-TEST_F(CatalogueLayout, WithoutResourceFolderNothingIsFoundAndNothingRaises)
+void NothingIsFoundWithoutResourceFolder()
 {
-    EXPECT_SCENARIO_PASSES(layout_, "CatalogueScenario.WithoutResourceFolder");
-}
-
-TEST_F(CatalogueScenario, WithoutResourceFolder)
-{
-    SCENARIO_ONLY();
     ASSERT_FALSE(QFileInfo::exists(OwnResources()));
     const Reports reports;
     for (int call = 1; call <= 2; ++call) {
@@ -287,14 +280,8 @@ TEST_F(CatalogueScenario, WithoutResourceFolder)
     EXPECT_TRUE(reports.NameExactly({QString()}));
 }
 
-TEST_F(CatalogueLayout, ResourceFolderIsLookedForAfreshByEachFirstCall)
+void ResourceFolderAppearsLater()
 {
-    EXPECT_SCENARIO_PASSES(layout_, "CatalogueScenario.ResourceFolderAppearsLater");
-}
-
-TEST_F(CatalogueScenario, ResourceFolderAppearsLater)
-{
-    SCENARIO_ONLY();
     EXPECT_FALSE(c1());
     EXPECT_FALSE(FRONTNEW());
 
@@ -309,20 +296,10 @@ TEST_F(CatalogueScenario, ResourceFolderAppearsLater)
     EXPECT_TRUE(FRONTNEW());
 }
 
-TEST_F(CatalogueLayout, MissingMediaFileIsReportedOnceThenStaysNothing)
-{
-    layout_.LinkFixture();
-    layout_.Remove("c3.mp4");
-    layout_.Remove("w37.mp4");
-    layout_.Remove("sadmusic.mp3");
-    EXPECT_SCENARIO_PASSES(layout_, "CatalogueScenario.MissingMediaFile");
-}
-
 // A missing file is nothing, never an error for the caller: the player is
 // told once, by its full path, and the item has had its one attempt.
-TEST_F(CatalogueScenario, MissingMediaFile)
+void MissingFilesAreNothingAndReportedOnce()
 {
-    SCENARIO_ONLY();
     Reports reports;
     struct Case {
         QString file;
@@ -354,17 +331,8 @@ TEST_F(CatalogueScenario, MissingMediaFile)
     EXPECT_TRUE(reports.NameExactly({}));
 }
 
-TEST_F(CatalogueLayout, FileThatIsNotMediaGivesNothingForThatItemAlone)
+void FilesThatAreNotMediaGiveNothing()
 {
-    layout_.LinkFixture();
-    layout_.Put("w5.mp4", "this is no movie\n");
-    layout_.Put("sadmusic.mp3", "nor is this a sound\n");
-    EXPECT_SCENARIO_PASSES(layout_, "CatalogueScenario.FileThatIsNotMedia");
-}
-
-TEST_F(CatalogueScenario, FileThatIsNotMedia)
-{
-    SCENARIO_ONLY();
     const Reports reports;
     Ref<Movie> broken;
     Ref<Sound> sound;
@@ -388,15 +356,8 @@ TEST_F(CatalogueScenario, FileThatIsNotMedia)
     EXPECT_TRUE(reports.NameExactly({"w5.mp4", "sadmusic.mp3"}));
 }
 
-TEST_F(CatalogueLayout, EachAccessorOpensItsOwnFileOnly)
+void OnlyTheSoundIsFound()
 {
-    layout_.Put("sadmusic.mp3", FixtureBytes("sadmusic.mp3"));
-    EXPECT_SCENARIO_PASSES(layout_, "CatalogueScenario.OnlyTheSoundIsThere");
-}
-
-TEST_F(CatalogueScenario, OnlyTheSoundIsThere)
-{
-    SCENARIO_ONLY();
     const Ref<Sound> sound = sadmusic();
     ASSERT_TRUE(sound);
     EXPECT_EQ(Canonical(sound->Path()), Canonical(OwnResources() + "/sadmusic.mp3"));
@@ -408,17 +369,8 @@ TEST_F(CatalogueScenario, OnlyTheSoundIsThere)
     EXPECT_EQ(sadmusic(), sound);
 }
 
-TEST_F(CatalogueLayout, IdenticalFilesStillGiveDistinctMovies)
+void IdenticalFilesGiveTwoMovies()
 {
-    const QByteArray bytes = FixtureBytes("c1.mp4");
-    layout_.Put("c1.mp4", bytes);
-    layout_.Put("c2.mp4", bytes);
-    EXPECT_SCENARIO_PASSES(layout_, "CatalogueScenario.IdenticalFiles");
-}
-
-TEST_F(CatalogueScenario, IdenticalFiles)
-{
-    SCENARIO_ONLY();
     const Ref<Movie> first = c1();
     const Ref<Movie> second = c2();
     ASSERT_TRUE(first && second);
@@ -426,17 +378,8 @@ TEST_F(CatalogueScenario, IdenticalFiles)
     EXPECT_EQ(Canonical(second->Path()), Canonical(OwnResources() + "/c2.mp4"));
 }
 
-TEST_F(CatalogueLayout, PictureNotFoundIsLookedUpAgainUntilFound)
+void PicturesAreLookedUpAgainUntilFound()
 {
-    layout_.LinkFixture();
-    layout_.Remove("Pictures/L2050.png");
-    layout_.Put("Pictures/outoftime.png", "not a picture");
-    EXPECT_SCENARIO_PASSES(layout_, "CatalogueScenario.PictureLookedUpAgain");
-}
-
-TEST_F(CatalogueScenario, PictureLookedUpAgain)
-{
-    SCENARIO_ONLY();
     Reports reports;
     const std::vector<Item<Picture>> cases = {{"L2050", &L2050}, {"outoftime", &outoftime}};
     for (const auto& c : cases) {
@@ -458,24 +401,68 @@ TEST_F(CatalogueScenario, PictureLookedUpAgain)
     }
 }
 
-TEST_F(CatalogueLayout, PictureNamesMatchWithTheirLetterCase)
+void OnlyTheExactlyCasedPictureIsFound()
 {
-    layout_.Put("Pictures/OUTOFTIME.png", FixtureBytes("Pictures/outoftime.png"));
-    layout_.Put("Pictures/frontnew.png", FixtureBytes("Pictures/FRONTNEW.png"));
-    layout_.Put("Pictures/selector.png", FixtureBytes("Pictures/Selector.png"));
-    layout_.Put("Pictures/l10001.png", FixtureBytes("Pictures/L10001.png"));
-    layout_.Put("Pictures/PolicemanGuy.png", FixtureBytes("Pictures/PolicemanGuy.png"));
-    EXPECT_SCENARIO_PASSES(layout_, "CatalogueScenario.LetterCase");
-}
-
-TEST_F(CatalogueScenario, LetterCase)
-{
-    SCENARIO_ONLY();
     EXPECT_FALSE(outoftime());
     EXPECT_FALSE(FRONTNEW());
     EXPECT_FALSE(Selector());
     EXPECT_FALSE(L10001());
     EXPECT_TRUE(PolicemanGuy());
 }
+
+// ---- the layouts
+
+void NoResourceFolder(ScenarioLayout&) {}
+
+void FixtureWithout(ScenarioLayout& layout, const QStringList& files)
+{
+    layout.LinkFixture();
+    for (const QString& file : files)
+        layout.Remove(file);
+}
+
+// Each file given the bytes of a fixture file, which need not be its own.
+void OnlyFilesFrom(ScenarioLayout& layout, const std::vector<std::pair<QString, QString>>& filesAndSources)
+{
+    for (const auto& [file, source] : filesAndSources)
+        layout.Put(file, FixtureBytes(source));
+}
+
+const ScenarioRow kLayouts[] = {
+    {"WithoutResourceFolderNothingIsFoundAndNothingRaises", NoResourceFolder, NothingIsFoundWithoutResourceFolder},
+    {"ResourceFolderIsLookedForAfreshByEachFirstCall", NoResourceFolder, ResourceFolderAppearsLater},
+    {"MissingMediaFileIsReportedOnceThenStaysNothing",
+     [](ScenarioLayout& l) { FixtureWithout(l, {"c3.mp4", "w37.mp4", "sadmusic.mp3"}); },
+     MissingFilesAreNothingAndReportedOnce},
+    {"FileThatIsNotMediaGivesNothingForThatItemAlone",
+     [](ScenarioLayout& l) {
+         l.LinkFixture();
+         l.Put("w5.mp4", "this is no movie\n");
+         l.Put("sadmusic.mp3", "nor is this a sound\n");
+     },
+     FilesThatAreNotMediaGiveNothing},
+    {"EachAccessorOpensItsOwnFileOnly", [](ScenarioLayout& l) { OnlyFilesFrom(l, {{"sadmusic.mp3", "sadmusic.mp3"}}); },
+     OnlyTheSoundIsFound},
+    {"IdenticalFilesStillGiveDistinctMovies",
+     [](ScenarioLayout& l) { OnlyFilesFrom(l, {{"c1.mp4", "c1.mp4"}, {"c2.mp4", "c1.mp4"}}); },
+     IdenticalFilesGiveTwoMovies},
+    {"PictureNotFoundIsLookedUpAgainUntilFound",
+     [](ScenarioLayout& l) {
+         FixtureWithout(l, {"Pictures/L2050.png"});
+         l.Put("Pictures/outoftime.png", "not a picture");
+     },
+     PicturesAreLookedUpAgainUntilFound},
+    {"PictureNamesMatchWithTheirLetterCase",
+     [](ScenarioLayout& l) {
+         OnlyFilesFrom(l, {{"Pictures/OUTOFTIME.png", "Pictures/outoftime.png"},
+                           {"Pictures/frontnew.png", "Pictures/FRONTNEW.png"},
+                           {"Pictures/selector.png", "Pictures/Selector.png"},
+                           {"Pictures/l10001.png", "Pictures/L10001.png"},
+                           {"Pictures/PolicemanGuy.png", "Pictures/PolicemanGuy.png"}});
+     },
+     OnlyTheExactlyCasedPictureIsFound},
+};
+
+SCENARIO_TABLE(Catalogue, CatalogueTest, kLayouts);
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -46,6 +47,11 @@ ScenarioLayout::ScenarioLayout() : dir_(ScenarioParent())
         ADD_FAILURE() << "cannot place the test program in " << dir_.path().toStdString();
 }
 
+ScenarioLayout::~ScenarioLayout()
+{
+    QFile::setPermissions(ResourcesPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 void ScenarioLayout::LinkFixture()
 {
     const QDir fixture(FixtureResourcesPath());
@@ -78,6 +84,21 @@ void ScenarioLayout::Put(const QString& relativePath, const QByteArray& bytes)
         ADD_FAILURE() << "cannot write " << path.toStdString();
 }
 
+void ScenarioLayout::MoveUnder(const QByteArray& nativeFolderName)
+{
+    const QByteArray root = QFile::encodeName(Root());
+    const QByteArray home = root + '/' + nativeFolderName;
+    if (::mkdir(home.constData(), 0755) != 0 || ::rename(root + "/bin", home + "/bin") != 0
+        || ::rename(root + "/Resources", home + "/Resources") != 0)
+        ADD_FAILURE() << "cannot move the layout under " << home.toStdString();
+    home_ = home;
+}
+
+ScenarioLayout::Result ScenarioLayout::RunRow(const QString& bodyTest, const QString& row, int timeoutMs) const
+{
+    return Run(QStringLiteral("Rows/%1/%2").arg(bodyTest, row), timeoutMs);
+}
+
 ScenarioLayout::Result ScenarioLayout::Run(const QString& testName, int timeoutMs) const
 {
     QProcess process;
@@ -86,7 +107,18 @@ ScenarioLayout::Result ScenarioLayout::Run(const QString& testName, int timeoutM
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(dir_.filePath(QStringLiteral("bin/kez_tests")), {QStringLiteral("--gtest_filter=") + testName});
+    const QStringList arguments{QStringLiteral("--gtest_filter=") + testName};
+    if (home_.isEmpty()) {
+        process.start(dir_.filePath(QStringLiteral("bin/kez_tests")), arguments);
+    } else {
+        // A path Qt cannot spell is reached by stepping into it in the child.
+        const QByteArray home = home_;
+        process.setChildProcessModifier([home] {
+            if (::chdir(home.constData()) != 0)
+                ::_exit(127);
+        });
+        process.start(QStringLiteral("./bin/kez_tests"), arguments);
+    }
     Result result;
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();
@@ -97,4 +129,22 @@ ScenarioLayout::Result ScenarioLayout::Run(const QString& testName, int timeoutM
     result.exitCode = process.exitCode();
     result.output += QString::fromLocal8Bit(process.readAll());
     return result;
+}
+
+::testing::AssertionResult ScenarioPassed(const ScenarioLayout::Result& result)
+{
+    if (result.Passed())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "exit " << result.exitCode << (result.crashed ? " (crashed)" : "") << "\n"
+                                         << result.output.toStdString();
+}
+
+void PrintTo(const ScenarioRow& row, std::ostream* os) { *os << row.name; }
+
+void ExpectRowPasses(const ScenarioRow& row, const QString& bodyTest)
+{
+    ScenarioLayout layout;
+    if (row.shape)
+        row.shape(layout);
+    EXPECT_TRUE(ScenarioPassed(layout.RunRow(bodyTest, QLatin1String(row.name))));
 }

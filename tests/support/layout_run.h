@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 // Runs one test of this very test program in a process of its own, from a
 // copy of the program placed in a folder layout the test shapes:
 //
@@ -19,6 +22,9 @@
 class ScenarioLayout {
 public:
     ScenarioLayout();
+    // Gives Resources/ back its owner's permissions, whatever a test did to
+    // them, so that the layout can be removed.
+    ~ScenarioLayout();
 
     QString Root() const { return dir_.path(); }
     QString ResourcesPath() const { return dir_.filePath(QStringLiteral("Resources")); }
@@ -29,6 +35,10 @@ public:
     void Remove(const QString& relativePath);
     // Writes a file below Resources/ (folders made as needed).
     void Put(const QString& relativePath, const QByteArray& bytes);
+    // Moves bin/ and Resources/ down into a folder of the root, named in the
+    // file system's own bytes (which need not spell a QString). Done last:
+    // Put and Remove no longer reach the moved files.
+    void MoveUnder(const QByteArray& nativeFolderName);
 
     struct Result {
         int exitCode = -1;
@@ -38,10 +48,17 @@ public:
     };
     // Runs Suite.Name inside the layout with KEZ_SCENARIO set.
     Result Run(const QString& testName, int timeoutMs = 120000) const;
+    // Runs one row of a table's body test ("Suite.Test", instantiated as
+    // "Rows").
+    Result RunRow(const QString& bodyTest, const QString& row, int timeoutMs = 120000) const;
 
 private:
     QTemporaryDir dir_;
+    QByteArray home_;  // where bin/ and Resources/ live below the root, if moved
 };
+
+// Passed, or a failure showing the run's output.
+::testing::AssertionResult ScenarioPassed(const ScenarioLayout::Result& result);
 
 // A test that shapes a layout of its own and runs a scenario in it.
 class LayoutTest : public ::testing::Test {
@@ -59,6 +76,56 @@ bool InScenario();
         if (!InScenario())                                           \
             GTEST_SKIP() << "runs only inside a ScenarioLayout";     \
     } while (0)
+
+// ---- scenario tables ---------------------------------------------------------
+//
+// A table of scenarios, one row a case: the layout the row shapes and the
+// body that runs in it. SCENARIO_TABLE(Name, Fixture, rows) registers the
+// table as two parameterised tests,
+//
+//     Rows/<Name>Layout.PassesInItsOwnLayout/<row>   shapes the row's layout
+//                                                    and runs the body there
+//     Rows/<Name>Scenario.Body/<row>                 the body, on Fixture
+//
+// of which ctest lists only the first. Row names are test names: say what
+// the case shows, and keep "Scenario" out of them.
+struct ScenarioRow {
+    const char* name;
+    std::function<void(ScenarioLayout&)> shape;
+    std::function<void()> body;
+};
+
+void PrintTo(const ScenarioRow& row, std::ostream* os);
+
+// Names each instance of a parameterised test after its row.
+template <class Row>
+std::string RowName(const ::testing::TestParamInfo<Row>& info)
+{
+    return info.param.name;
+}
+
+// Shapes the row's layout, runs the row of bodyTest there and expects a pass.
+void ExpectRowPasses(const ScenarioRow& row, const QString& bodyTest);
+
+template <class Fixture>
+class ScenarioBodyTest : public Fixture, public ::testing::WithParamInterface<ScenarioRow> {};
+
+class ScenarioDriverTest : public ::testing::TestWithParam<ScenarioRow> {};
+
+#define SCENARIO_TABLE(Name, Fixture, rows)                                                      \
+    using Name##Scenario = ScenarioBodyTest<Fixture>;                                            \
+    TEST_P(Name##Scenario, Body)                                                                 \
+    {                                                                                            \
+        SCENARIO_ONLY();                                                                         \
+        GetParam().body();                                                                       \
+    }                                                                                            \
+    INSTANTIATE_TEST_SUITE_P(Rows, Name##Scenario, ::testing::ValuesIn(rows), RowName<ScenarioRow>); \
+    using Name##Layout = ScenarioDriverTest;                                                     \
+    TEST_P(Name##Layout, PassesInItsOwnLayout)                                                   \
+    {                                                                                            \
+        ExpectRowPasses(GetParam(), QStringLiteral(#Name "Scenario.Body"));                       \
+    }                                                                                            \
+    INSTANTIATE_TEST_SUITE_P(Rows, Name##Layout, ::testing::ValuesIn(rows), RowName<ScenarioRow>)
 
 // Runs the named scenario and expects it to pass, showing its output if not.
 #define EXPECT_SCENARIO_PASSES(layout, name)                                          \
