@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <string>
 #include <vector>
 
 namespace {
@@ -33,14 +34,14 @@ double Seconds(Clock::time_point from, Clock::time_point to) { return std::chron
 class Samples {
 public:
     void Add(double seconds) { seconds_.push_back(seconds); }
-    void Report(benchmark::State& state)
+    void Report(benchmark::State& state, const std::string& prefix = {})
     {
         if (seconds_.empty())
             return;
         std::sort(seconds_.begin(), seconds_.end());
-        state.counters["median_ms"] = seconds_[seconds_.size() / 2] * 1e3;
-        state.counters["p90_ms"] = seconds_[(seconds_.size() * 9 + 9) / 10 - 1] * 1e3;  // nearest rank
-        state.counters["max_ms"] = seconds_.back() * 1e3;
+        state.counters[prefix + "median_ms"] = seconds_[seconds_.size() / 2] * 1e3;
+        state.counters[prefix + "p90_ms"] = seconds_[(seconds_.size() * 9 + 9) / 10 - 1] * 1e3;  // nearest rank
+        state.counters[prefix + "max_ms"] = seconds_.back() * 1e3;
     }
 
 private:
@@ -102,11 +103,13 @@ void BM_FirstAnswerClick(benchmark::State& state)
 }
 BENCHMARK(BM_FirstAnswerClick)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// A warm open: the level has been opened before in this run.
+// A warm open: the level has been opened before in this run. Closing it is
+// timed apart (counters close_*): the screen lets go of its movie then,
+// and the user-interface thread waits for that as well.
 void BM_LevelOpen(benchmark::State& state)
 {
     const int levelNumber = static_cast<int>(state.range(0));
-    Samples samples;
+    Samples samples, closes;
     try {
         bench::CloseAndDiscard(bench::OpenLevel(levelNumber));
         for (auto _ : state) {
@@ -116,12 +119,15 @@ void BM_LevelOpen(benchmark::State& state)
             state.SetIterationTime(Seconds(start, opened));
             samples.Add(Seconds(start, opened));
             bench::WaitForFirstFrame(level);
+            const auto closing = Clock::now();
             bench::CloseAndDiscard(level);
+            closes.Add(Seconds(closing, Clock::now()));
         }
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
     }
     samples.Report(state);
+    closes.Report(state, "close_");
 }
 BENCHMARK(BM_LevelOpen)->DenseRange(1, 10)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 

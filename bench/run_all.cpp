@@ -232,6 +232,8 @@ struct BenchEntry {
     double p90Ms = NAN;
     double maxMs = NAN;
     double toFirstFrameMs = NAN;
+    double closeMedianMs = NAN;
+    double closeMaxMs = NAN;
     std::string error;
 };
 
@@ -260,6 +262,8 @@ std::map<std::string, BenchEntry> RunLevelBench(const std::string& filter)
         e.p90Ms = b.value(QStringLiteral("p90_ms")).toDouble(NAN);
         e.maxMs = b.value(QStringLiteral("max_ms")).toDouble(NAN);
         e.toFirstFrameMs = b.value(QStringLiteral("to_first_frame_ms")).toDouble(NAN);
+        e.closeMedianMs = b.value(QStringLiteral("close_median_ms")).toDouble(NAN);
+        e.closeMaxMs = b.value(QStringLiteral("close_max_ms")).toDouble(NAN);
         if (b.value(QStringLiteral("error_occurred")).toBool())
             e.error = b.value(QStringLiteral("error_message")).toString().toStdString();
         // "BM_LevelOpen/3/iterations:20/manual_time" -> "BM_LevelOpen/3"
@@ -331,7 +335,8 @@ void MeasureLevelsAndClicks(bool levels, bool clicks, int firstRuns)
         Row("(b) level open, first in process", Ms(first), "-", "(none)", std::isnan(first) ? "failed" : "-");
         Note("first level open to the countdown's first frame shown: " + Ms(Median(firstFrame)));
         std::vector<double> medians;
-        double worst = NAN, slowestOpen = NAN;
+        double worst = NAN, slowestOpen = NAN, slowestClose = NAN;
+        std::vector<double> closeMedians;
         int worstLevel = 0;
         for (int level = 1; level <= 10; ++level) {
             const auto it = warm.find("BM_LevelOpen/" + std::to_string(level));
@@ -346,6 +351,8 @@ void MeasureLevelsAndClicks(bool levels, bool clicks, int firstRuns)
                 worstLevel = level;
             }
             slowestOpen = std::isnan(slowestOpen) ? it->second.maxMs : std::max(slowestOpen, it->second.maxMs);
+            closeMedians.push_back(it->second.closeMedianMs);
+            slowestClose = std::isnan(slowestClose) ? it->second.closeMaxMs : std::max(slowestClose, it->second.closeMaxMs);
         }
         // The ten levels differ in their pictures; each is opened 20 times
         // and judged by its median, so one stray open does not decide.
@@ -354,8 +361,11 @@ void MeasureLevelsAndClicks(bool levels, bool clicks, int firstRuns)
             : "failed";
         Row("(b) level open, warm (median / worst of 10 levels)", measured, "-", "<= 16.7 ms",
             medians.size() == 10 ? Verdict(Median(medians), worst) : "failed");
-        if (medians.size() == 10)
+        if (medians.size() == 10) {
             Note("slowest single warm level open of the 200: " + Ms(slowestOpen));
+            Note("level close (the screen and its movie let go), median of the ten levels: " + Ms(Median(closeMedians))
+                 + ", slowest of the 200: " + Ms(slowestClose));
+        }
     }
     if (clicks) {
         const std::string laterClicks = "(c) later answer click (" + std::to_string(kClicks) + " clicks)";
