@@ -14,7 +14,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -78,54 +77,10 @@ TEST(FolderItemPaths, WalksDownAndBackUpThroughNamesThatAreNotUtf8)
     EXPECT_EQ(up->NativePath(), QFileInfo(dir.path()).absoluteFilePath()) << "a path Qt can spell stays as it is";
 }
 
-// Runs a scenario from a copy of this program at
-// <layout>/café/bin/kez_tests, with the fixture media at <layout>/café/Resources.
-QProcess::ExitStatus RunUnderLatin1Folder(ScenarioLayout& layout, const QString& testName, int* exitCode,
-                                          QString* output)
+// Inside the layout below: the program and its media found through paths
+// Qt cannot spell.
+void StartScreenAndLevelOneWork()
 {
-    const QByteArray root = Native(layout.Root());
-    const QByteArray home = root + '/' + kLatin1Name;
-    if (!MakeFolder(home) || ::rename(root + "/bin", home + "/bin") != 0
-        || ::rename(root + "/Resources", home + "/Resources") != 0) {
-        *output = "cannot shape the layout";
-        return QProcess::CrashExit;
-    }
-    // Qt's process arguments are UTF-8 too: the shell spells the name.
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("KEZ_SCENARIO", "1");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(layout.Root());
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start("/bin/sh", {"-c", "exec \"$(printf 'caf\\351')/bin/kez_tests\" --gtest_filter=\"$0\"", testName});
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    *exitCode = process.exitCode();
-    *output = QString::fromLocal8Bit(process.readAll());
-    return process.exitStatus();
-}
-
-TEST(OddPathsLayout, TheGameFindsItsMediaUnderAFolderNameThatIsNotUtf8)
-{
-    EnsureApp();
-    ScenarioLayout layout;
-    layout.LinkFixture();
-    int exitCode = -1;
-    QString output;
-    const auto status = RunUnderLatin1Folder(layout, "OddPathsScenario.StartScreenAndLevelOneWork", &exitCode, &output);
-    EXPECT_EQ(status, QProcess::NormalExit) << output.toStdString();
-    EXPECT_EQ(exitCode, 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
-}
-
-class OddPathsScenario : public LevelTest {};
-
-TEST_F(OddPathsScenario, StartScreenAndLevelOneWork)
-{
-    SCENARIO_ONLY();
     const Ref<FolderItem> executable = FolderItem::ApplicationExecutable();
     ASSERT_TRUE(executable);
     EXPECT_EQ(executable->Name(), "kez_tests");
@@ -144,5 +99,19 @@ TEST_F(OddPathsScenario, StartScreenAndLevelOneWork)
     ASSERT_TRUE(WaitUntilLost(level));
     EXPECT_TRUE(ShowsLoss(level, outoftime()));
 }
+
+// The program at <layout>/café/bin/kez_tests, the fixture media at
+// <layout>/café/Resources.
+void UnderALatin1Folder(ScenarioLayout& layout)
+{
+    layout.LinkFixture();
+    layout.MoveUnder(kLatin1Name);
+}
+
+const ScenarioRow kOddPaths[] = {
+    {"TheGameFindsItsMediaUnderAFolderNameThatIsNotUtf8", UnderALatin1Folder, StartScreenAndLevelOneWork},
+};
+
+SCENARIO_TABLE(OddPaths, LevelTest, kOddPaths);
 
 } // namespace

@@ -50,6 +50,9 @@ ScenarioLayout::ScenarioLayout() : dir_(ScenarioParent())
 ScenarioLayout::~ScenarioLayout()
 {
     QFile::setPermissions(ResourcesPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // Qt cannot remove what it cannot spell: the moved folder gets a plain name.
+    if (!home_.isEmpty())
+        ::rename(home_.constData(), QFile::encodeName(dir_.filePath(QStringLiteral("moved"))).constData());
 }
 
 void ScenarioLayout::LinkFixture()

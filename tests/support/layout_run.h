@@ -22,8 +22,8 @@
 class ScenarioLayout {
 public:
     ScenarioLayout();
-    // Gives Resources/ back its owner's permissions, whatever a test did to
-    // them, so that the layout can be removed.
+    // Leaves nothing behind, whatever a test did to Resources/'s permissions
+    // or the names of its folders.
     ~ScenarioLayout();
 
     QString Root() const { return dir_.path(); }
