@@ -9,6 +9,7 @@
 #include "levels/level_record.h"
 #include "levels/level_screen.h"
 #include "platform/errors.h"
+#include "platform/media_engine.h"
 #include "platform/runtime.h"
 #include "platform/window.h"
 #include "shell/startup.h"
@@ -16,6 +17,8 @@
 #include <QCoreApplication>
 
 namespace bench {
+
+constexpr int kStartScreenPauseMs = 3000;
 
 // Runtime set-up, early start-up and the start screen, as the game has them
 // before the first level opens. Offscreen unless told otherwise.
@@ -29,6 +32,11 @@ inline bool SetUpGame(int& argc, char** argv)
     EarlyStartup();
     LateStartup();
     QCoreApplication::processEvents();
+    // A player looks at the start screen a moment before pressing START,
+    // and the game readies its media stack in the background meanwhile: the
+    // first level is opened once that is done (its audio output checked),
+    // as a player finds it, or after a pause of kStartScreenPauseMs at most.
+    WaitUntil([] { return MediaEngine::AudioOutput() != MediaEngine::Audio::Unknown; }, kStartScreenPauseMs);
     return true;
 }
 
