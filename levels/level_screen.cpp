@@ -11,6 +11,8 @@
 #include "shell/module1.h"
 #include "shell/w_start.h"
 
+#include <array>
+
 namespace {
 
 constexpr QRect kPlayerRect{52, 130, 418, 338};
@@ -23,31 +25,18 @@ constexpr int kAnswerWidth = 295;
 
 void Nothing(Control&) {}
 
-QString AreaName(int k) { return QStringLiteral("Canvas%1").arg(k); }
-
-// Handlers of one answer area, by area number.
-using MouseDownHandler = bool (LevelScreen::*)(::Canvas*, std::int64_t, std::int64_t);
-using MouseMoveHandler = void (LevelScreen::*)(::Canvas*);
-struct AreaHandlers {
-    MouseDownHandler down;
-    MouseMoveHandler enter;
-    MouseMoveHandler exit;
-};
-constexpr AreaHandlers kAreaHandlers[] = {
-    {&LevelScreen::Canvas1_MouseDown, &LevelScreen::Canvas1_MouseEnter, &LevelScreen::Canvas1_MouseExit},
-    {&LevelScreen::Canvas2_MouseDown, &LevelScreen::Canvas2_MouseEnter, &LevelScreen::Canvas2_MouseExit},
-    {&LevelScreen::Canvas3_MouseDown, &LevelScreen::Canvas3_MouseEnter, &LevelScreen::Canvas3_MouseExit},
-    {&LevelScreen::Canvas4_MouseDown, &LevelScreen::Canvas4_MouseEnter, &LevelScreen::Canvas4_MouseExit},
-};
-
 } // namespace
 
 LevelScreen::LevelScreen(const LevelRecord& record)
-    : Window(QString::fromLatin1(record.className)), record_(record)
+    : Window(QString::fromLatin1(record.className)), record_(record),
+      answerAreas_(static_cast<size_t>(AnswerKeys::AreaCount(record.level)), nullptr)
 {
 }
 
-int LevelScreen::AnswerAreaCount() const { return AnswerKeys::AreaCount(record_.level); }
+::Canvas* LevelScreen::AnswerArea(int k) const
+{
+    return k >= 1 && k <= AnswerAreaCount() ? answerAreas_[static_cast<size_t>(k - 1)] : nullptr;
+}
 
 // ---- building -------------------------------------------------------------
 
@@ -63,34 +52,34 @@ void LevelScreen::CreateControls()
     if (playerFirst)
         CreateMoviePlayer1();
 
-    BuildControl<ImageWell>("ImageWell1", ImageWellSettings({"ImageWell1", "", kImageWellRect, 2}), Nothing, Nothing);
+    imageWell1_ = BuildControl<ImageWell>("ImageWell1", ImageWellSettings({"ImageWell1", "", kImageWellRect, 2}),
+                                          Nothing, Nothing);
     for (int k = 1; k <= AnswerAreaCount(); ++k)
         CreateAnswerArea(k);
 
-    BuildControl<::Canvas>("Canvas5", CanvasSettings({"Canvas5", "", kBannerRect, 3}),
-                           [this](::Canvas& c) { c.SetBackdrop(record_.badge()); }, Nothing);
-    BuildControl<PushButton>("PlayAgainButton",
-                             PushButtonSettings({"PlayAgainButton", "Canvas5", {500, 24, 120, 47}, 0, false},
-                                                {"PLAY AGAIN", true, "System", 0}),
-                             Nothing, [this](PushButton& b) {
-                                 b.Action = [this](PushButton* s) { PlayAgainButton_Action(s); };
-                             });
-    BuildControl<PushButton>("QuitButton",
-                             PushButtonSettings({"QuitButton", "Canvas5", {632, 24, record_.quitButtonWidth, 47}, 1, false},
-                                                {"QUIT", true, "System", 0}),
-                             Nothing, [this](PushButton& b) {
-                                 b.Action = [this](PushButton* s) { QuitButton_Action(s); };
-                             });
-    BuildControl<TextField>("TextField1",
-                            TextFieldSettings({"TextField1", record_.textFieldNamesWindow ? "" : nullptr,
-                                               {0, record_.textFieldTop, 80, 22}, 4}),
-                            Nothing, [this](TextField& f) {
-                                f.KeyDown = [this](TextField* s, const QString& key) { return TextField1_KeyDown(s, key); };
-                            });
-    BuildControl<::Timer>("Timer1", TimerSettings(1, 1), Nothing,
-                          [this](::Timer& t) { t.Action = [this](::Timer* s) { Timer1_Action(s); }; });
-    BuildControl<::Canvas>("Canvas6", CanvasSettings({"Canvas6", "", kTelevisionRect, 5}),
-                           [](::Canvas& c) { c.SetBackdrop(TV600466()); }, Nothing);
+    canvas5_ = BuildControl<::Canvas>("Canvas5", CanvasSettings({"Canvas5", "", kBannerRect, 3}),
+                                      [this](::Canvas& c) { c.SetBackdrop(record_.badge()); }, Nothing);
+    playAgainButton_ = BuildControl<PushButton>(
+        "PlayAgainButton",
+        PushButtonSettings({"PlayAgainButton", "Canvas5", {500, 24, 120, 47}, 0, false},
+                           {"PLAY AGAIN", true, "System", 0}),
+        Nothing, [this](PushButton& b) { b.Action = [this](PushButton* s) { PlayAgainButton_Action(s); }; });
+    quitButton_ = BuildControl<PushButton>(
+        "QuitButton",
+        PushButtonSettings({"QuitButton", "Canvas5", {632, 24, record_.quitButtonWidth, 47}, 1, false},
+                           {"QUIT", true, "System", 0}),
+        Nothing, [this](PushButton& b) { b.Action = [this](PushButton* s) { QuitButton_Action(s); }; });
+    textField1_ = BuildControl<TextField>(
+        "TextField1",
+        TextFieldSettings({"TextField1", record_.textFieldNamesWindow ? "" : nullptr,
+                           {0, record_.textFieldTop, 80, 22}, 4}),
+        Nothing, [this](TextField& f) {
+            f.KeyDown = [this](TextField* s, const QString& key) { return TextField1_KeyDown(s, key); };
+        });
+    timer1_ = BuildControl<::Timer>("Timer1", TimerSettings(1, 1), Nothing,
+                                    [this](::Timer& t) { t.Action = [this](::Timer* s) { Timer1_Action(s); }; });
+    canvas6_ = BuildControl<::Canvas>("Canvas6", CanvasSettings({"Canvas6", "", kTelevisionRect, 5}),
+                                      [](::Canvas& c) { c.SetBackdrop(TV600466()); }, Nothing);
 
     if (!playerFirst)
         CreateMoviePlayer1();
@@ -99,52 +88,34 @@ void LevelScreen::CreateControls()
 void LevelScreen::CreateMoviePlayer1()
 {
     const char* parent = record_.placement == PlayerPlacement::FirstOnWindow ? "" : "Canvas6";
-    BuildControl<MoviePlayer>("MoviePlayer1", MoviePlayerSettings({"MoviePlayer1", parent, kPlayerRect, 0}), Nothing,
-                              [this](MoviePlayer& p) { p.Stop = [this](MoviePlayer* s) { MoviePlayer1_Stop(s); }; });
+    moviePlayer1_ = BuildControl<MoviePlayer>(
+        "MoviePlayer1", MoviePlayerSettings({"MoviePlayer1", parent, kPlayerRect, 0}), Nothing,
+        [this](MoviePlayer& p) { p.Stop = [this](MoviePlayer* s) { MoviePlayer1_Stop(s); }; });
 }
 
 void LevelScreen::CreateAnswerArea(int k)
 {
     const QRect rect(kAnswerColumns[(k - 1) % 2], record_.answerAreaTop + ((k - 1) / 2) * kAnswerRowStep, kAnswerWidth,
                      record_.answerAreaHeight);
-    const AreaHandlers handlers = kAreaHandlers[k - 1];
-    const QString name = AreaName(k);
+    const QString name = QStringLiteral("Canvas%1").arg(k);
     const QByteArray nameBytes = name.toLatin1();
-    BuildControl<::Canvas>(name, CanvasSettings({nameBytes.constData(), "ImageWell1", rect, k - 1}), Nothing,
-                           [this, handlers](::Canvas& c) {
-                               c.MouseDown = [this, handlers](::Canvas* s, std::int64_t x, std::int64_t y) {
-                                   return (this->*handlers.down)(s, x, y);
-                               };
-                               c.MouseEnter = [this, handlers](::Canvas* s) { (this->*handlers.enter)(s); };
-                               c.MouseExit = [this, handlers](::Canvas* s) { (this->*handlers.exit)(s); };
-                           });
+    answerAreas_[static_cast<size_t>(k - 1)] =
+        BuildControl<::Canvas>(name, CanvasSettings({nameBytes.constData(), "ImageWell1", rect, k - 1}), Nothing,
+                               [this, k](::Canvas& c) { WireAnswerArea(k, c); });
 }
 
-// ---- control accessors ----------------------------------------------------
-
-MoviePlayer* LevelScreen::MoviePlayer1() const { return ControlAs<MoviePlayer>(QStringLiteral("MoviePlayer1")); }
-ImageWell* LevelScreen::ImageWell1() const { return ControlAs<ImageWell>(QStringLiteral("ImageWell1")); }
-::Canvas* LevelScreen::Canvas1() const { return AnswerArea(1); }
-::Canvas* LevelScreen::Canvas2() const { return AnswerArea(2); }
-::Canvas* LevelScreen::Canvas3() const { return AnswerArea(3); }
-::Canvas* LevelScreen::Canvas4() const { return AnswerArea(4); }
-::Canvas* LevelScreen::Canvas5() const { return ControlAs<::Canvas>(QStringLiteral("Canvas5")); }
-PushButton* LevelScreen::PlayAgainButton() const { return ControlAs<PushButton>(QStringLiteral("PlayAgainButton")); }
-PushButton* LevelScreen::QuitButton() const { return ControlAs<PushButton>(QStringLiteral("QuitButton")); }
-TextField* LevelScreen::TextField1() const { return ControlAs<TextField>(QStringLiteral("TextField1")); }
-::Timer* LevelScreen::Timer1() const { return ControlAs<::Timer>(QStringLiteral("Timer1")); }
-::Canvas* LevelScreen::Canvas6() const { return ControlAs<::Canvas>(QStringLiteral("Canvas6")); }
-::Canvas* LevelScreen::AnswerArea(int k) const { return ControlAs<::Canvas>(AreaName(k)); }
-
 // ---- behaviour --------------------------------------------------------------
+//
+// Every control exists once the screen is built, and no handler runs before:
+// a screen that fails to build is discarded unseen.
 
 void LevelScreen::Event_Open()
 {
-    Require(Timer1(), "Timer1")->SetEnabled(false);
-    Require(PlayAgainButton(), "PlayAgainButton")->SetVisible(false);
-    Require(QuitButton(), "QuitButton")->SetVisible(false);
-    for (int k = 1; k <= AnswerAreaCount(); ++k)
-        Require(AnswerArea(k), "answer area")->SetVisible(true);
+    timer1_->SetEnabled(false);
+    playAgainButton_->SetVisible(false);
+    quitButton_->SetVisible(false);
+    for (::Canvas* area : answerAreas_)
+        area->SetVisible(true);
 
     // Every opening fetches all of the level's question pictures, then draws one.
     const auto accessors = Catalogue::QuestionPictures(record_.level);
@@ -155,7 +126,7 @@ void LevelScreen::Event_Open()
 
     Random random;
     const std::int64_t index = random.InRange(0, count - 1);
-    Require(ImageWell1(), "ImageWell1")->SetImage(questions[index]);
+    imageWell1_->SetImage(questions[index]);
 
     const auto key = AnswerKeys::ForLevel(record_.level);
     if (index >= 0 && index < static_cast<std::int64_t>(key.size()))
@@ -164,14 +135,9 @@ void LevelScreen::Event_Open()
     // A countdown that failed to load is nothing: it ends at once, which
     // the Stop handler takes for a time-out, so the level never waits for
     // an end that cannot come.
-    Require(MoviePlayer1(), "MoviePlayer1")->SetMovie(TwentySecondTimer());
-    Require(MoviePlayer1(), "MoviePlayer1")->Play();
+    moviePlayer1_->SetMovie(TwentySecondTimer());
+    moviePlayer1_->Play();
 }
-
-bool LevelScreen::Canvas1_MouseDown(::Canvas*, std::int64_t, std::int64_t) { return AnswerArea_MouseDown(1); }
-bool LevelScreen::Canvas2_MouseDown(::Canvas*, std::int64_t, std::int64_t) { return AnswerArea_MouseDown(2); }
-bool LevelScreen::Canvas3_MouseDown(::Canvas*, std::int64_t, std::int64_t) { return AnswerArea_MouseDown(3); }
-bool LevelScreen::Canvas4_MouseDown(::Canvas*, std::int64_t, std::int64_t) { return AnswerArea_MouseDown(4); }
 
 bool LevelScreen::AnswerArea_MouseDown(int k)
 {
@@ -190,36 +156,26 @@ void LevelScreen::PlayAnswerClip(const Ref<Movie>& clip, bool right)
     // only after Play: the clip's own stop event is the first to read it.
     // A clip that failed to load is nothing, which the player ends at once:
     // the answer is judged all the same.
-    Require(MoviePlayer1(), "MoviePlayer1")->SetMovie(clip);
-    Require(MoviePlayer1(), "MoviePlayer1")->Play();
+    moviePlayer1_->SetMovie(clip);
+    moviePlayer1_->Play();
     Module1::TheAnswer1 = right;
     HideAnswerAreas();
 }
 
-void LevelScreen::Canvas1_MouseEnter(::Canvas*) { Highlight(1, true); }
-void LevelScreen::Canvas2_MouseEnter(::Canvas*) { Highlight(2, true); }
-void LevelScreen::Canvas3_MouseEnter(::Canvas*) { Highlight(3, true); }
-void LevelScreen::Canvas4_MouseEnter(::Canvas*) { Highlight(4, true); }
-void LevelScreen::Canvas1_MouseExit(::Canvas*) { Highlight(1, false); }
-void LevelScreen::Canvas2_MouseExit(::Canvas*) { Highlight(2, false); }
-void LevelScreen::Canvas3_MouseExit(::Canvas*) { Highlight(3, false); }
-void LevelScreen::Canvas4_MouseExit(::Canvas*) { Highlight(4, false); }
-
 void LevelScreen::Highlight(int k, bool on)
 {
-    ::Canvas* area = Require(AnswerArea(k), "answer area");
-    area->SetBackdrop(on ? Selector() : nullptr);
+    answerAreas_.at(static_cast<size_t>(k - 1))->SetBackdrop(on ? Selector() : nullptr);
 }
 
 void LevelScreen::HideAnswerAreas()
 {
-    for (int k = 1; k <= AnswerAreaCount(); ++k)
-        Require(AnswerArea(k), "answer area")->SetVisible(false);
+    for (::Canvas* area : answerAreas_)
+        area->SetVisible(false);
 }
 
 void LevelScreen::MoviePlayer1_Stop(MoviePlayer*)
 {
-    const Ref<Movie> ended = Require(MoviePlayer1(), "MoviePlayer1")->Movie();
+    const Ref<Movie> ended = moviePlayer1_->Movie();
     const Ref<Movie> countdown = TwentySecondTimer();
     if (ended == countdown) {
         Lose(&outoftime);
@@ -228,18 +184,18 @@ void LevelScreen::MoviePlayer1_Stop(MoviePlayer*)
     } else {
         HideAnswerAreas();
         // Move on from the event loop, after this handler has returned.
-        Require(Timer1(), "Timer1")->SetEnabled(true);
+        timer1_->SetEnabled(true);
     }
 }
 
 void LevelScreen::Lose(PictureAccessor picture)
 {
     HideAnswerAreas();
-    Require(ImageWell1(), "ImageWell1")->SetImage(picture());
+    imageWell1_->SetImage(picture());
     // The way out comes before the tune: whatever becomes of the tune, the
     // player is never left on a lost screen without PLAY AGAIN and QUIT.
-    Require(PlayAgainButton(), "PlayAgainButton")->SetVisible(true);
-    Require(QuitButton(), "QuitButton")->SetVisible(true);
+    playAgainButton_->SetVisible(true);
+    quitButton_->SetVisible(true);
     // A tune that failed to load was reported then; the loss goes on silent.
     if (const Ref<Sound> tune = sadmusic())
         tune->Play();
@@ -261,3 +217,47 @@ void LevelScreen::PlayAgainButton_Action(PushButton*)
 void LevelScreen::QuitButton_Action(PushButton*) { Runtime::Quit(0); }
 
 bool LevelScreen::TextField1_KeyDown(TextField*, const QString&) { return true; }
+
+// ---- the two kinds of screen ------------------------------------------------
+
+void FourAnswerLevel::WireAnswerArea(int k, ::Canvas& area)
+{
+    using Screen = FourAnswerLevel;
+    static constexpr std::array<AnswerAreaHandlers<Screen>, 4> kHandlers{{
+        {&Screen::Canvas1_MouseDown, &Screen::Canvas1_MouseEnter, &Screen::Canvas1_MouseExit},
+        {&Screen::Canvas2_MouseDown, &Screen::Canvas2_MouseEnter, &Screen::Canvas2_MouseExit},
+        {&Screen::Canvas3_MouseDown, &Screen::Canvas3_MouseEnter, &Screen::Canvas3_MouseExit},
+        {&Screen::Canvas4_MouseDown, &Screen::Canvas4_MouseEnter, &Screen::Canvas4_MouseExit},
+    }};
+    kHandlers.at(static_cast<size_t>(k - 1)).Wire(this, area);
+}
+
+bool FourAnswerLevel::Canvas1_MouseDown(::Canvas*, std::int64_t, std::int64_t) { return AnswerArea_MouseDown(1); }
+void FourAnswerLevel::Canvas1_MouseEnter(::Canvas*) { Highlight(1, true); }
+void FourAnswerLevel::Canvas1_MouseExit(::Canvas*) { Highlight(1, false); }
+bool FourAnswerLevel::Canvas2_MouseDown(::Canvas*, std::int64_t, std::int64_t) { return AnswerArea_MouseDown(2); }
+void FourAnswerLevel::Canvas2_MouseEnter(::Canvas*) { Highlight(2, true); }
+void FourAnswerLevel::Canvas2_MouseExit(::Canvas*) { Highlight(2, false); }
+bool FourAnswerLevel::Canvas3_MouseDown(::Canvas*, std::int64_t, std::int64_t) { return AnswerArea_MouseDown(3); }
+void FourAnswerLevel::Canvas3_MouseEnter(::Canvas*) { Highlight(3, true); }
+void FourAnswerLevel::Canvas3_MouseExit(::Canvas*) { Highlight(3, false); }
+bool FourAnswerLevel::Canvas4_MouseDown(::Canvas*, std::int64_t, std::int64_t) { return AnswerArea_MouseDown(4); }
+void FourAnswerLevel::Canvas4_MouseEnter(::Canvas*) { Highlight(4, true); }
+void FourAnswerLevel::Canvas4_MouseExit(::Canvas*) { Highlight(4, false); }
+
+void TwoAnswerLevel::WireAnswerArea(int k, ::Canvas& area)
+{
+    using Screen = TwoAnswerLevel;
+    static constexpr std::array<AnswerAreaHandlers<Screen>, 2> kHandlers{{
+        {&Screen::Canvas1_MouseDown, &Screen::Canvas1_MouseEnter, &Screen::Canvas1_MouseExit},
+        {&Screen::Canvas2_MouseDown, &Screen::Canvas2_MouseEnter, &Screen::Canvas2_MouseExit},
+    }};
+    kHandlers.at(static_cast<size_t>(k - 1)).Wire(this, area);
+}
+
+bool TwoAnswerLevel::Canvas1_MouseDown(::Canvas*, std::int64_t, std::int64_t) { return AnswerArea_MouseDown(1); }
+void TwoAnswerLevel::Canvas1_MouseEnter(::Canvas*) { Highlight(1, true); }
+void TwoAnswerLevel::Canvas1_MouseExit(::Canvas*) { Highlight(1, false); }
+bool TwoAnswerLevel::Canvas2_MouseDown(::Canvas*, std::int64_t, std::int64_t) { return AnswerArea_MouseDown(2); }
+void TwoAnswerLevel::Canvas2_MouseEnter(::Canvas*) { Highlight(2, true); }
+void TwoAnswerLevel::Canvas2_MouseExit(::Canvas*) { Highlight(2, false); }

@@ -10,46 +10,32 @@
 #include "platform/window.h"
 
 #include <cstdint>
+#include <vector>
 
 // A level screen: one question picture with its answer areas, the countdown
 // movie in a television frame, and the ending of the question (the next
 // level, or a loss with PLAY AGAIN and QUIT). One implementation serves all
-// ten levels; a level record gives what differs.
+// ten levels; a level record gives what differs, and FourAnswerLevel or
+// TwoAnswerLevel give a screen the answer areas it really has.
 class LevelScreen : public Window {
 public:
     const LevelRecord& Record() const { return record_; }
-    int AnswerAreaCount() const;
+    int AnswerAreaCount() const { return static_cast<int>(answerAreas_.size()); }
 
-    // Control accessors: the control of that name, converted to its kind.
-    MoviePlayer* MoviePlayer1() const;
-    ImageWell* ImageWell1() const;
-    ::Canvas* Canvas1() const;
-    ::Canvas* Canvas2() const;
-    ::Canvas* Canvas3() const;  // nothing on the final level, which has no such control
-    ::Canvas* Canvas4() const;
-    ::Canvas* Canvas5() const;
-    PushButton* PlayAgainButton() const;
-    PushButton* QuitButton() const;
-    TextField* TextField1() const;
-    ::Timer* Timer1() const;
-    ::Canvas* Canvas6() const;
-    // Answer area k (1..4).
+    // Control accessors: the control of that name, or nothing until it is built.
+    MoviePlayer* MoviePlayer1() const { return moviePlayer1_; }
+    ImageWell* ImageWell1() const { return imageWell1_; }
+    ::Canvas* Canvas5() const { return canvas5_; }
+    PushButton* PlayAgainButton() const { return playAgainButton_; }
+    PushButton* QuitButton() const { return quitButton_; }
+    TextField* TextField1() const { return textField1_; }
+    ::Timer* Timer1() const { return timer1_; }
+    ::Canvas* Canvas6() const { return canvas6_; }
+    // Answer area k, 1 to AnswerAreaCount(); nothing for any other k.
     ::Canvas* AnswerArea(int k) const;
 
-    // Handlers.
+    // Handlers of the controls every level has.
     void MoviePlayer1_Stop(MoviePlayer* sender);
-    bool Canvas1_MouseDown(::Canvas* sender, std::int64_t x, std::int64_t y);
-    bool Canvas2_MouseDown(::Canvas* sender, std::int64_t x, std::int64_t y);
-    bool Canvas3_MouseDown(::Canvas* sender, std::int64_t x, std::int64_t y);
-    bool Canvas4_MouseDown(::Canvas* sender, std::int64_t x, std::int64_t y);
-    void Canvas1_MouseEnter(::Canvas* sender);
-    void Canvas2_MouseEnter(::Canvas* sender);
-    void Canvas3_MouseEnter(::Canvas* sender);
-    void Canvas4_MouseEnter(::Canvas* sender);
-    void Canvas1_MouseExit(::Canvas* sender);
-    void Canvas2_MouseExit(::Canvas* sender);
-    void Canvas3_MouseExit(::Canvas* sender);
-    void Canvas4_MouseExit(::Canvas* sender);
     void PlayAgainButton_Action(PushButton* sender);
     void QuitButton_Action(PushButton* sender);
     bool TextField1_KeyDown(TextField* sender, const QString& key);
@@ -61,6 +47,9 @@ protected:
     void Layout() override;
     void CreateControls() override;
     void Event_Open() override;
+
+    // Attaches answer area k's events to the screen's handlers of that area.
+    virtual void WireAnswerArea(int k, ::Canvas& area) = 0;
 
     // Judges a click on answer area k. The final level answers in its own way.
     virtual bool AnswerArea_MouseDown(int k);
@@ -78,4 +67,77 @@ private:
     void Lose(PictureAccessor picture);
 
     const LevelRecord& record_;
+    MoviePlayer* moviePlayer1_ = nullptr;
+    ImageWell* imageWell1_ = nullptr;
+    ::Canvas* canvas5_ = nullptr;
+    PushButton* playAgainButton_ = nullptr;
+    PushButton* quitButton_ = nullptr;
+    TextField* textField1_ = nullptr;
+    ::Timer* timer1_ = nullptr;
+    ::Canvas* canvas6_ = nullptr;
+    std::vector<::Canvas*> answerAreas_;  // as many as the level has answers
+};
+
+// The three handlers of one answer area, members of the screen class that
+// has that area.
+template <class Screen>
+struct AnswerAreaHandlers {
+    bool (Screen::*mouseDown)(::Canvas*, std::int64_t, std::int64_t);
+    void (Screen::*mouseEnter)(::Canvas*);
+    void (Screen::*mouseExit)(::Canvas*);
+
+    void Wire(Screen* screen, ::Canvas& area) const
+    {
+        area.MouseDown = [screen, down = mouseDown](::Canvas* s, std::int64_t x, std::int64_t y) {
+            return (screen->*down)(s, x, y);
+        };
+        area.MouseEnter = [screen, enter = mouseEnter](::Canvas* s) { (screen->*enter)(s); };
+        area.MouseExit = [screen, leave = mouseExit](::Canvas* s) { (screen->*leave)(s); };
+    }
+};
+
+// Levels 1 to 9: four answer areas in a two-by-two grid.
+class FourAnswerLevel : public LevelScreen {
+public:
+    ::Canvas* Canvas1() const { return AnswerArea(1); }
+    ::Canvas* Canvas2() const { return AnswerArea(2); }
+    ::Canvas* Canvas3() const { return AnswerArea(3); }
+    ::Canvas* Canvas4() const { return AnswerArea(4); }
+
+    bool Canvas1_MouseDown(::Canvas* sender, std::int64_t x, std::int64_t y);
+    void Canvas1_MouseEnter(::Canvas* sender);
+    void Canvas1_MouseExit(::Canvas* sender);
+    bool Canvas2_MouseDown(::Canvas* sender, std::int64_t x, std::int64_t y);
+    void Canvas2_MouseEnter(::Canvas* sender);
+    void Canvas2_MouseExit(::Canvas* sender);
+    bool Canvas3_MouseDown(::Canvas* sender, std::int64_t x, std::int64_t y);
+    void Canvas3_MouseEnter(::Canvas* sender);
+    void Canvas3_MouseExit(::Canvas* sender);
+    bool Canvas4_MouseDown(::Canvas* sender, std::int64_t x, std::int64_t y);
+    void Canvas4_MouseEnter(::Canvas* sender);
+    void Canvas4_MouseExit(::Canvas* sender);
+
+protected:
+    explicit FourAnswerLevel(const LevelRecord& record) : LevelScreen(record) {}
+
+    void WireAnswerArea(int k, ::Canvas& area) override;
+};
+
+// The final level: two answer areas side by side, and no members for more.
+class TwoAnswerLevel : public LevelScreen {
+public:
+    ::Canvas* Canvas1() const { return AnswerArea(1); }
+    ::Canvas* Canvas2() const { return AnswerArea(2); }
+
+    bool Canvas1_MouseDown(::Canvas* sender, std::int64_t x, std::int64_t y);
+    void Canvas1_MouseEnter(::Canvas* sender);
+    void Canvas1_MouseExit(::Canvas* sender);
+    bool Canvas2_MouseDown(::Canvas* sender, std::int64_t x, std::int64_t y);
+    void Canvas2_MouseEnter(::Canvas* sender);
+    void Canvas2_MouseExit(::Canvas* sender);
+
+protected:
+    explicit TwoAnswerLevel(const LevelRecord& record) : LevelScreen(record) {}
+
+    void WireAnswerArea(int k, ::Canvas& area) override;
 };

@@ -7,10 +7,10 @@
 namespace kez {
 
 #define KEZ_LEVEL_SCREEN_CLASS(ClassName, level)                          \
-    class ClassName : public LevelScreen {                               \
+    class ClassName : public FourAnswerLevel {                           \
     public:                                                              \
         static constexpr const char* kClassName = #ClassName "." #ClassName; \
-        ClassName() : LevelScreen(LevelRecordOf(level)) {}               \
+        ClassName() : FourAnswerLevel(LevelRecordOf(level)) {}           \
     };
 
 KEZ_LEVEL_SCREEN_CLASS(W_1_Kez_Starter, 1)
@@ -26,10 +26,10 @@ KEZ_LEVEL_SCREEN_CLASS(W_9_Kez_GrandMaster, 9)
 
 // The final level: two answer areas; a right answer plays the finish movie
 // instead of a correct-answer clip, and its end returns to the start screen.
-class W_10_Kez_Zelnir : public LevelScreen {
+class W_10_Kez_Zelnir : public TwoAnswerLevel {
 public:
     static constexpr const char* kClassName = "W_10_Kez_Zelnir.W_10_Kez_Zelnir";
-    W_10_Kez_Zelnir() : LevelScreen(LevelRecordOf(10)) {}
+    W_10_Kez_Zelnir() : TwoAnswerLevel(LevelRecordOf(10)) {}
 
 protected:
     bool AnswerArea_MouseDown(int k) override;

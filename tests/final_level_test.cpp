@@ -19,6 +19,32 @@
 
 namespace {
 
+// The final level's members, checked by the compiler: the accessors and
+// handlers of its two answer areas, and nothing for a third or a fourth.
+template <class Screen>
+concept HasAreasOneAndTwo = requires(const Screen& s) {
+    s.Canvas1();
+    s.Canvas2();
+    &Screen::Canvas1_MouseDown;
+    &Screen::Canvas1_MouseEnter;
+    &Screen::Canvas1_MouseExit;
+    &Screen::Canvas2_MouseDown;
+    &Screen::Canvas2_MouseEnter;
+    &Screen::Canvas2_MouseExit;
+};
+
+template <class Screen>
+concept HasAnythingOfAreaThreeOrFour =
+    requires(const Screen& s) { s.Canvas3(); } || requires(const Screen& s) { s.Canvas4(); }
+    || requires { &Screen::Canvas3_MouseDown; } || requires { &Screen::Canvas3_MouseEnter; }
+    || requires { &Screen::Canvas3_MouseExit; } || requires { &Screen::Canvas4_MouseDown; }
+    || requires { &Screen::Canvas4_MouseEnter; } || requires { &Screen::Canvas4_MouseExit; };
+
+static_assert(HasAreasOneAndTwo<kez::W_10_Kez_Zelnir>);
+static_assert(!HasAnythingOfAreaThreeOrFour<kez::W_10_Kez_Zelnir>);
+// The same check finds them on a four-area level.
+static_assert(HasAnythingOfAreaThreeOrFour<kez::W_9_Kez_GrandMaster>);
+
 // Question index 0 of the final level: its right area is 2 (right).
 constexpr std::int64_t kQuestion = 0;
 constexpr int kRightArea = 2;

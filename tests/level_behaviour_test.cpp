@@ -229,7 +229,7 @@ TEST_F(LevelAnswerTest, OneClickPerQuestion)
     // nothing: no second clip, no further draws.
     LevelScreen* screen = OpenLevelWith(3, {0, 4, 5, 900});
     ASSERT_TRUE(screen);
-    Canvas* clicked = screen->Canvas1();
+    Canvas* clicked = screen->AnswerArea(1);
     Click(clicked);
     const Ref<Movie> clip = screen->MoviePlayer1()->Movie();
     EXPECT_EQ(clip, w6());
@@ -270,7 +270,7 @@ TEST_F(LevelAnswerTest, TimeOutOnTheLevelAfterARightAnswer)
     // As a player meets it: level 1 answered right, level 2 left alone.
     LevelScreen* first = OpenLevelWith(1, {5});
     ASSERT_TRUE(first);
-    Click(first->Canvas1());
+    Click(first->AnswerArea(1));
     ASSERT_TRUE(WaitFor([] { return Window::FindOpen(LevelClassName(2)) != nullptr; }));
     QPointer<LevelScreen> second = static_cast<LevelScreen*>(Window::FindOpen(LevelClassName(2)));
     EXPECT_TRUE(Module1::TheAnswer1);
@@ -483,7 +483,7 @@ TEST_F(LevelMissingMediaTest, ScenarioMissingQuestionPicture)
     EXPECT_EQ(screen->ImageWell1()->Image(), nullptr);
     EXPECT_EQ(Module1::Level1Answer, 1);
     EXPECT_EQ(StateOf(screen).areasShown, 4);
-    Click(screen->Canvas1());
+    Click(screen->AnswerArea(1));
     ASSERT_TRUE(WaitFor([] { return Window::FindOpen(LevelClassName(2)) && !Window::FindOpen(LevelClassName(1)); }));
     ASSERT_EQ(errors_.size(), 1) << errors_.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(errors_[0].endsWith(QStringLiteral("/Resources/Pictures/L1006.png"))) << errors_[0].toStdString();

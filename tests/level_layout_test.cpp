@@ -205,6 +205,75 @@ TEST_F(LevelLayoutTest, EveryLevelHasItsOwnBadgeFieldQuitButtonPlayerAndAreas)
     }
 }
 
+// The accessors of the controls every level has, by the name each must find.
+struct NamedAccessor {
+    const char* name;
+    const Control* (*of)(const LevelScreen&);
+};
+
+const NamedAccessor kNamedAccessors[] = {
+    {"MoviePlayer1", [](const LevelScreen& s) -> const Control* { return s.MoviePlayer1(); }},
+    {"ImageWell1", [](const LevelScreen& s) -> const Control* { return s.ImageWell1(); }},
+    {"Canvas5", [](const LevelScreen& s) -> const Control* { return s.Canvas5(); }},
+    {"PlayAgainButton", [](const LevelScreen& s) -> const Control* { return s.PlayAgainButton(); }},
+    {"QuitButton", [](const LevelScreen& s) -> const Control* { return s.QuitButton(); }},
+    {"TextField1", [](const LevelScreen& s) -> const Control* { return s.TextField1(); }},
+    {"Timer1", [](const LevelScreen& s) -> const Control* { return s.Timer1(); }},
+    {"Canvas6", [](const LevelScreen& s) -> const Control* { return s.Canvas6(); }},
+};
+
+// The answer areas a screen's own accessors hand out, in area order.
+std::vector<const Canvas*> NamedAreas(const LevelScreen& screen)
+{
+    if (const auto* four = dynamic_cast<const FourAnswerLevel*>(&screen))
+        return {four->Canvas1(), four->Canvas2(), four->Canvas3(), four->Canvas4()};
+    if (const auto* two = dynamic_cast<const TwoAnswerLevel*>(&screen))
+        return {two->Canvas1(), two->Canvas2()};
+    return {};
+}
+
+TEST_F(LevelLayoutTest, EveryAccessorHandsOutTheControlOfItsName)
+{
+    for (const LevelLook& look : kLooks) {
+        SCOPED_TRACE("level " + std::to_string(look.level));
+        LevelScreen* screen = OpenLevel(look.level);
+        ASSERT_TRUE(screen);
+        for (const NamedAccessor& accessor : kNamedAccessors) {
+            SCOPED_TRACE(accessor.name);
+            const Control* control = accessor.of(*screen);
+            ASSERT_TRUE(control);
+            EXPECT_EQ(control, screen->FindControl(QString::fromLatin1(accessor.name)));
+        }
+
+        const std::vector<const Canvas*> named = NamedAreas(*screen);
+        ASSERT_EQ(named.size(), static_cast<size_t>(look.areaCount)) << "the screen's class has other areas";
+        for (int k = 1; k <= look.areaCount; ++k) {
+            const Control* byName = screen->FindControl(QStringLiteral("Canvas%1").arg(k));
+            ASSERT_TRUE(byName) << "area " << k;
+            EXPECT_EQ(screen->AnswerArea(k), byName) << "area " << k;
+            EXPECT_EQ(named[static_cast<size_t>(k - 1)], byName) << "area " << k;
+        }
+        for (int k : {0, look.areaCount + 1, -1})
+            EXPECT_EQ(screen->AnswerArea(k), nullptr) << "no area " << k;
+        CloseScreen(screen);
+    }
+}
+
+TEST_F(LevelLayoutTest, AScreenNotYetBuiltHandsOutNoControl)
+{
+    const kez::W_1_Kez_Starter four;
+    const kez::W_10_Kez_Zelnir two;
+    for (const LevelScreen* screen : {static_cast<const LevelScreen*>(&four), static_cast<const LevelScreen*>(&two)}) {
+        SCOPED_TRACE(screen->ClassName().toStdString());
+        for (const NamedAccessor& accessor : kNamedAccessors)
+            EXPECT_EQ(accessor.of(*screen), nullptr) << accessor.name;
+        for (int k = 1; k <= 4; ++k)
+            EXPECT_EQ(screen->AnswerArea(k), nullptr) << "area " << k;
+        for (const Canvas* area : NamedAreas(*screen))
+            EXPECT_EQ(area, nullptr);
+    }
+}
+
 TEST_F(LevelLayoutTest, EveryLevelStartsWithBothButtonsHiddenAndDefault)
 {
     for (const LevelLook& look : kLooks) {
