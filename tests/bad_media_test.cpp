@@ -478,13 +478,8 @@ void StartScreenGivesWayToALevelOneFailingToOpen()
 }
 
 const ScenarioRow kGameGoesOn[] = {
-    {"SadTuneIsSkippedWithoutAnAudioDevice", [](ScenarioLayout& l) { l.LinkFixture(); },
-     SadTuneIsSkippedWithoutAnAudioDevice},
-    {"StartScreenGivesWayToALevelOneFailingToOpen",
-     [](ScenarioLayout& l) {
-         l.LinkFixture();
-         l.Remove(kCountdown);
-     },
+    {"SadTuneIsSkippedWithoutAnAudioDevice", &ScenarioLayout::LinkFixture, SadTuneIsSkippedWithoutAnAudioDevice},
+    {"StartScreenGivesWayToALevelOneFailingToOpen", FixtureWithout({kCountdown}),
      StartScreenGivesWayToALevelOneFailingToOpen},
 };
 

@@ -414,52 +414,39 @@ void OnlyTheExactlyCasedPictureIsFound()
 
 void NoResourceFolder(ScenarioLayout&) {}
 
-void FixtureWithout(ScenarioLayout& layout, const QStringList& files)
+// Only the files given, each with the bytes of a fixture file, which need
+// not be its own.
+LayoutShape OnlyFilesFrom(const std::vector<std::pair<QString, QString>>& filesAndSources)
 {
-    layout.LinkFixture();
-    for (const QString& file : files)
-        layout.Remove(file);
-}
-
-// Each file given the bytes of a fixture file, which need not be its own.
-void OnlyFilesFrom(ScenarioLayout& layout, const std::vector<std::pair<QString, QString>>& filesAndSources)
-{
-    for (const auto& [file, source] : filesAndSources)
-        layout.Put(file, FixtureBytes(source));
+    return [filesAndSources](ScenarioLayout& layout) {
+        for (const auto& [file, source] : filesAndSources)
+            layout.Put(file, FixtureBytes(source));
+    };
 }
 
 const ScenarioRow kLayouts[] = {
     {"WithoutResourceFolderNothingIsFoundAndNothingRaises", NoResourceFolder, NothingIsFoundWithoutResourceFolder},
     {"ResourceFolderIsLookedForAfreshByEachFirstCall", NoResourceFolder, ResourceFolderAppearsLater},
-    {"MissingMediaFileIsReportedOnceThenStaysNothing",
-     [](ScenarioLayout& l) { FixtureWithout(l, {"c3.mp4", "w37.mp4", "sadmusic.mp3"}); },
+    {"MissingMediaFileIsReportedOnceThenStaysNothing", FixtureWithout({"c3.mp4", "w37.mp4", "sadmusic.mp3"}),
      MissingFilesAreNothingAndReportedOnce},
     {"FileThatIsNotMediaGivesNothingForThatItemAlone",
-     [](ScenarioLayout& l) {
-         l.LinkFixture();
-         l.Put("w5.mp4", "this is no movie\n");
-         l.Put("sadmusic.mp3", "nor is this a sound\n");
-     },
+     FixtureWith({{"w5.mp4", "this is no movie\n"}, {"sadmusic.mp3", "nor is this a sound\n"}}),
      FilesThatAreNotMediaGiveNothing},
-    {"EachAccessorOpensItsOwnFileOnly", [](ScenarioLayout& l) { OnlyFilesFrom(l, {{"sadmusic.mp3", "sadmusic.mp3"}}); },
-     OnlyTheSoundIsFound},
-    {"IdenticalFilesStillGiveDistinctMovies",
-     [](ScenarioLayout& l) { OnlyFilesFrom(l, {{"c1.mp4", "c1.mp4"}, {"c2.mp4", "c1.mp4"}}); },
+    {"EachAccessorOpensItsOwnFileOnly", OnlyFilesFrom({{"sadmusic.mp3", "sadmusic.mp3"}}), OnlyTheSoundIsFound},
+    {"IdenticalFilesStillGiveDistinctMovies", OnlyFilesFrom({{"c1.mp4", "c1.mp4"}, {"c2.mp4", "c1.mp4"}}),
      IdenticalFilesGiveTwoMovies},
     {"PictureNotFoundIsLookedUpAgainUntilFound",
      [](ScenarioLayout& l) {
-         FixtureWithout(l, {"Pictures/L2050.png"});
-         l.Put("Pictures/outoftime.png", "not a picture");
+         FixtureWith({{"Pictures/outoftime.png", "not a picture"}})(l);
+         l.Remove("Pictures/L2050.png");
      },
      PicturesAreLookedUpAgainUntilFound},
     {"PictureNamesMatchWithTheirLetterCase",
-     [](ScenarioLayout& l) {
-         OnlyFilesFrom(l, {{"Pictures/OUTOFTIME.png", "Pictures/outoftime.png"},
-                           {"Pictures/frontnew.png", "Pictures/FRONTNEW.png"},
-                           {"Pictures/selector.png", "Pictures/Selector.png"},
-                           {"Pictures/l10001.png", "Pictures/L10001.png"},
-                           {"Pictures/PolicemanGuy.png", "Pictures/PolicemanGuy.png"}});
-     },
+     OnlyFilesFrom({{"Pictures/OUTOFTIME.png", "Pictures/outoftime.png"},
+                    {"Pictures/frontnew.png", "Pictures/FRONTNEW.png"},
+                    {"Pictures/selector.png", "Pictures/Selector.png"},
+                    {"Pictures/l10001.png", "Pictures/L10001.png"},
+                    {"Pictures/PolicemanGuy.png", "Pictures/PolicemanGuy.png"}}),
      OnlyTheExactlyCasedPictureIsFound},
 };
 

@@ -150,22 +150,8 @@ TEST_F(QuizStateTest, EachPickerLeavesTheOtherListAndIndexAlone)
 
 // -------------------------------------------------- in layouts of their own
 
-using QuizStateLayout = LayoutTest;
-
-// Scenario bodies: each runs only inside the layout its driver shapes.
-using QuizStateScenario = QuizStateTest;
-
-TEST_F(QuizStateLayout, ClipThatIsNotMediaLeavesItsEntryEmptyOnEveryRefill)
+void BrokenClipsLeaveTheirEntriesEmpty()
 {
-    layout_.LinkFixture();
-    layout_.Put("c7.mp4", "not a movie\n");
-    layout_.Put("w12.mp4", "not a movie either\n");
-    EXPECT_SCENARIO_PASSES(layout_, "QuizStateScenario.ClipThatIsNotMedia");
-}
-
-TEST_F(QuizStateScenario, ClipThatIsNotMedia)
-{
-    SCENARIO_ONLY();
     const std::size_t brokenEntry[] = {6, 11};  // c7, w12
     const auto pickers = Pickers();
     for (size_t k = 0; k < pickers.size(); ++k) {
@@ -180,20 +166,11 @@ TEST_F(QuizStateScenario, ClipThatIsNotMedia)
     }
 }
 
-TEST_F(QuizStateLayout, MissingClipLeavesItsEntryEmptyAndIsReportedOnce)
-{
-    layout_.LinkFixture();
-    layout_.Remove("c5.mp4");
-    layout_.Remove("w20.mp4");
-    EXPECT_SCENARIO_PASSES(layout_, "QuizStateScenario.MissingClip");
-}
-
 // A missing clip no longer cuts the refill short: its entry is nothing, the
 // clips after it are stored and the index is drawn, on the first refill as
 // on every later one. The player hears of the file once.
-TEST_F(QuizStateScenario, MissingClip)
+void MissingClipsLeaveTheirEntriesEmpty()
 {
-    SCENARIO_ONLY();
     const ReportedErrors errors;
     const std::size_t missingEntry[] = {4, 19};  // c5, w20
     const char* const missingFile[] = {"c5.mp4", "w20.mp4"};
@@ -215,5 +192,14 @@ TEST_F(QuizStateScenario, MissingClip)
             << reports.back().toStdString();
     }
 }
+
+const ScenarioRow kBrokenClips[] = {
+    {"ClipThatIsNotMediaLeavesItsEntryEmptyOnEveryRefill",
+     FixtureWith({{"c7.mp4", "not a movie\n"}, {"w12.mp4", "not a movie either\n"}}), BrokenClipsLeaveTheirEntriesEmpty},
+    {"MissingClipLeavesItsEntryEmptyAndIsReportedOnce", FixtureWithout({"c5.mp4", "w20.mp4"}),
+     MissingClipsLeaveTheirEntriesEmpty},
+};
+
+SCENARIO_TABLE(QuizState, QuizStateTest, kBrokenClips);
 
 } // namespace

@@ -53,9 +53,8 @@ private:
     bool listening_ = false;
 };
 
-TEST(StuckSoundServerScenario, GamePlaysOnSilentlyAndClosesOnRequest)
+void GamePlaysOnSilently()
 {
-    SCENARIO_ONLY();
     EnsureApp();
     const ReportedErrors errors;
     W_Start();
@@ -76,21 +75,21 @@ TEST(StuckSoundServerScenario, GamePlaysOnSilentlyAndClosesOnRequest)
     EXPECT_TRUE(errors.None());
 }
 
-TEST(StuckSoundServer, GamePlaysOnSilentlyAndClosesOnRequest)
+// The fixture media, with the sound server pointed at one that never answers;
+// the server lives as long as this process, past the scenario's run.
+void WithAStuckSoundServer(ScenarioLayout& layout)
 {
-    SilentSoundServer server;
-    ASSERT_TRUE(server.Listening());
-    ScenarioLayout layout;
+    static const SilentSoundServer server;
+    if (!server.Listening())
+        ADD_FAILURE() << "the silent sound server does not listen";
     layout.LinkFixture();
-    const bool hadServer = qEnvironmentVariableIsSet("PULSE_SERVER");
-    const QByteArray before = qgetenv("PULSE_SERVER");
-    qputenv("PULSE_SERVER", server.Address());
-    const auto result = layout.Run(QStringLiteral("StuckSoundServerScenario.GamePlaysOnSilentlyAndClosesOnRequest"), 60000);
-    if (hadServer)
-        qputenv("PULSE_SERVER", before);
-    else
-        qunsetenv("PULSE_SERVER");
-    EXPECT_TRUE(result.Passed()) << "exit " << result.exitCode << "\n" << result.output.toStdString();
+    layout.SetEnvironment(QStringLiteral("PULSE_SERVER"), QString::fromLatin1(server.Address()));
 }
+
+const ScenarioRow kStuckSoundServer[] = {
+    {"GamePlaysOnSilentlyAndClosesOnRequest", WithAStuckSoundServer, GamePlaysOnSilently},
+};
+
+SCENARIO_TABLE(StuckSoundServer, ::testing::Test, kStuckSoundServer);
 
 } // namespace

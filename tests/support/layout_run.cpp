@@ -108,6 +108,7 @@ ScenarioLayout::Result ScenarioLayout::Run(const QString& testName, int timeoutM
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KEZ_SCENARIO"), QStringLiteral("1"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(environment_);
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
     const QStringList arguments{QStringLiteral("--gtest_filter=") + testName};
@@ -140,6 +141,24 @@ ScenarioLayout::Result ScenarioLayout::Run(const QString& testName, int timeoutM
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "exit " << result.exitCode << (result.crashed ? " (crashed)" : "") << "\n"
                                          << result.output.toStdString();
+}
+
+LayoutShape FixtureWithout(const QStringList& files)
+{
+    return [files](ScenarioLayout& layout) {
+        layout.LinkFixture();
+        for (const QString& file : files)
+            layout.Remove(file);
+    };
+}
+
+LayoutShape FixtureWith(const std::vector<std::pair<QString, QByteArray>>& files)
+{
+    return [files](ScenarioLayout& layout) {
+        layout.LinkFixture();
+        for (const auto& [file, bytes] : files)
+            layout.Put(file, bytes);
+    };
 }
 
 void PrintTo(const ScenarioRow& row, std::ostream* os) { *os << row.name; }

@@ -1,13 +1,17 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Runs one test of this very test program in a process of its own, from a
 // copy of the program placed in a folder layout the test shapes:
@@ -39,6 +43,8 @@ public:
     // file system's own bytes (which need not spell a QString). Done last:
     // Put and Remove no longer reach the moved files.
     void MoveUnder(const QByteArray& nativeFolderName);
+    // Sets a variable of the environment the scenario runs in.
+    void SetEnvironment(const QString& name, const QString& value) { environment_.insert(name, value); }
 
     struct Result {
         int exitCode = -1;
@@ -55,16 +61,11 @@ public:
 private:
     QTemporaryDir dir_;
     QByteArray home_;  // where bin/ and Resources/ live below the root, if moved
+    QProcessEnvironment environment_;
 };
 
 // Passed, or a failure showing the run's output.
 ::testing::AssertionResult ScenarioPassed(const ScenarioLayout::Result& result);
-
-// A test that shapes a layout of its own and runs a scenario in it.
-class LayoutTest : public ::testing::Test {
-protected:
-    ScenarioLayout layout_;
-};
 
 // The fixture media folder beside the test program.
 QString FixtureResourcesPath();
@@ -89,11 +90,18 @@ bool InScenario();
 //
 // of which ctest lists only the first. Row names are test names: say what
 // the case shows, and keep "Scenario" out of them.
+using LayoutShape = std::function<void(ScenarioLayout&)>;
+
 struct ScenarioRow {
     const char* name;
-    std::function<void(ScenarioLayout&)> shape;
+    LayoutShape shape;
     std::function<void()> body;
 };
+
+// Shapes most rows need: the fixture media less some files, or with files
+// of other bytes in place of its own.
+LayoutShape FixtureWithout(const QStringList& files);
+LayoutShape FixtureWith(const std::vector<std::pair<QString, QByteArray>>& files);
 
 void PrintTo(const ScenarioRow& row, std::ostream* os);
 
