@@ -3,6 +3,7 @@
 
 #include "support/layout_run.h"
 #include "support/qt_app.h"
+#include "support/reported_errors.h"
 
 #include "levels/level_screens.h"
 #include "platform/runtime.h"
@@ -30,8 +31,6 @@ protected:
     void SetUp() override
     {
         EnsureApp();
-        Runtime::InstallErrorCatcher();
-        Runtime::SetErrorReporter([this](const QString& message) { errors.append(message); });
         Runtime::SetWebOpener([this](const QString& url) { opened.append(url); });
     }
 
@@ -44,7 +43,7 @@ protected:
         return Runtime::ExitCode();
     }
 
-    QStringList errors;
+    ReportedErrors errors;
     QStringList opened;
 };
 
@@ -238,7 +237,7 @@ TEST_F(ShellTest, LinkAreasOpenTheOneAddressOncePerClickAndChangeNothing)
     // A click on the backdrop beside the areas opens nothing.
     QTest::mouseClick(start->Content(), Qt::LeftButton, {}, QPoint(940, 320));
     EXPECT_EQ(opened.size(), 5);
-    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_TRUE(errors.None());
 }
 
 TEST_F(ShellTest, StartTheGameShowsLevelOneBeforeClosingTheStartScreen)
@@ -263,7 +262,7 @@ TEST_F(ShellTest, StartTheGameShowsLevelOneBeforeClosingTheStartScreen)
     EXPECT_EQ(Window::FindOpen(kez::W_Start::kClassName), nullptr);
     EXPECT_NE(Window::FindOpen(kez::W_1_Kez_Starter::kClassName), nullptr);
     EXPECT_EQ(Window::OpenCount(), 1);
-    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_TRUE(errors.None());
 }
 
 TEST_F(ShellTest, QuitButtonQuitsWithExitCodeZero)
@@ -290,11 +289,11 @@ TEST_F(ShellTest, AnErrorEscapingAHandlerIsReportedOnceAndTheGameGoesOn)
     kez::W_Start* start = W_Start();
     start->Start_Button()->Action = [](PushButton*) { throw NilObjectException("test fault"); };
     ClickButton(start->Start_Button());
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains("test fault"));
+    ASSERT_EQ(errors.Messages().size(), 1);
+    EXPECT_TRUE(errors.Messages()[0].contains("test fault"));
     QTest::mouseClick(start->Canvas1()->Widget(), Qt::LeftButton);
     EXPECT_EQ(opened.size(), 1) << "the next event is handled as usual";
-    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.Messages().size(), 1);
 }
 
 // Without FRONTNEW the start screen is black but works; the missing
@@ -308,8 +307,9 @@ TEST_F(ShellTest, ScenarioStartScreenWithoutBackdrop)
     EXPECT_EQ(shot.pixelColor(100, 100), QColor(Qt::black));
     ClickButton(start->Start_Button());
     EXPECT_NE(Window::FindOpen(kez::W_1_Kez_Starter::kClassName), nullptr);
-    ASSERT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
-    EXPECT_TRUE(errors[0].endsWith(QStringLiteral("/Resources/Pictures/FRONTNEW.png"))) << errors[0].toStdString();
+    ASSERT_EQ(errors.Messages().size(), 1) << errors.Messages().join('\n').toStdString();
+    const QString& report = errors.Messages()[0];
+    EXPECT_TRUE(report.endsWith(QStringLiteral("/Resources/Pictures/FRONTNEW.png"))) << report.toStdString();
 }
 
 TEST(ShellLayout, StartScreenWorksWithoutItsBackdrop)
@@ -404,8 +404,8 @@ TEST_F(ShellTest, AFirstWindowThatFailsToBuildIsReportedAndTheGameQuitsWithStatu
     QTimer::singleShot(10000, qApp, [] { Runtime::Quit(99); });
     Runtime::RunEventLoop();
     EXPECT_EQ(Runtime::ExitCode(), 1) << "99: the process ran on with no window";
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains("control creation failed"));
+    ASSERT_EQ(errors.Messages().size(), 1);
+    EXPECT_TRUE(errors.Messages()[0].contains("control creation failed"));
     EXPECT_EQ(Window::OpenCount(), 0);
 }
 
@@ -420,8 +420,8 @@ TEST_F(ShellTest, ALateStartUpErrorWithTheStartScreenUpLeavesTheGameRunning)
     QTimer::singleShot(0, qApp, [] { Runtime::Quit(42); });
     Runtime::RunEventLoop();
     EXPECT_EQ(Runtime::ExitCode(), 42);
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains("after the start screen"));
+    ASSERT_EQ(errors.Messages().size(), 1);
+    EXPECT_TRUE(errors.Messages()[0].contains("after the start screen"));
     EXPECT_NE(Window::FindOpen(kez::W_Start::kClassName), nullptr);
     EXPECT_TRUE(App()->AutoQuit()) << "the application's Open event was raised";
 }

@@ -2,7 +2,6 @@
 
 #include "levels/level_screens.h"
 #include "platform/random.h"
-#include "platform/runtime.h"
 #include "platform/window.h"
 #include "shell/app.h"
 #include "shell/startup.h"
@@ -263,8 +262,6 @@ bool WaitUntilLost(const QPointer<LevelScreen>& screen, int timeoutMs)
 void LevelTest::SetUp()
 {
     EnsureApp();
-    Runtime::InstallErrorCatcher();
-    Runtime::SetErrorReporter([this](const QString& message) { errors_ << message; });
     Random::ScriptNextDraws({});
 }
 
@@ -275,10 +272,8 @@ void LevelTest::TearDown()
     // Screens closed but not yet taken away go now, as when the game's event
     // loop ends: no movie may still be loading when the process exits.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Runtime::SetErrorReporter({});
     if (!errorsExpected_) {
-        for (const QString& error : errors_)
-            ADD_FAILURE() << "error reported: " << error.toStdString();
+        EXPECT_TRUE(reported_.None());
     }
 }
 

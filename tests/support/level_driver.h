@@ -5,6 +5,7 @@
 #include "platform/movie.h"
 #include "platform/object.h"
 #include "platform/picture.h"
+#include "support/reported_errors.h"
 
 #include <gtest/gtest.h>
 
@@ -121,8 +122,8 @@ bool WaitUntilLost(const QPointer<LevelScreen>& screen, int timeoutMs = kEventTi
 ::testing::AssertionResult ShowsLoss(const LevelScreen* screen, const Ref<Picture>& picture);
 
 // The base of the level tests: the application up, errors from handlers
-// reported into errors_ (as the game runs, with the error catcher on), no
-// scripted draws left over, and no stray windows afterwards.
+// collected (as the game runs, with the error catcher on) and none left
+// unexpected, no scripted draws left over, and no stray windows afterwards.
 class LevelTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -132,7 +133,8 @@ protected:
     // first, then the clip pickers' draws of the next click.
     LevelScreen* OpenLevelWith(int level, std::vector<std::int64_t> draws);
 
-    QStringList errors_;
+    ReportedErrors reported_;
+    const QStringList& errors_ = reported_.Messages();
     bool errorsExpected_ = false;
 };
 
