@@ -18,7 +18,11 @@ constexpr guint kPlayVideo = 1 << 0;
 constexpr guint kPlayAudio = 1 << 1;
 constexpr guint kSoftVolume = 1 << 4;
 
-enum class Event { Ended, Failed };
+enum class Event { Ended, Failed, Prerolled };
+
+// How often a play that has not started yet is looked at (see
+// StreamingHasStopped).
+constexpr int kStallCheckMs = 250;
 
 int g_live = 0;
 
@@ -54,6 +58,8 @@ void Deliver(const Box& box, quint64 generation, Event event, const QString& pro
         on.ended();
     else if (event == Event::Failed && on.failed)
         on.failed(problem);
+    else if (event == Event::Prerolled && on.prerolled)
+        on.prerolled();
 }
 
 void Post(const Box& box, Event event, const QString& problem = {})
@@ -86,6 +92,9 @@ GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data)
         break;
     case GST_MESSAGE_ERROR:
         Post(box, Event::Failed, ProblemOf(message));
+        break;
+    case GST_MESSAGE_ASYNC_DONE:
+        Post(box, Event::Prerolled);
         break;
     default:
         break;
@@ -150,6 +159,53 @@ GstFlowReturn OnNewSample(GstAppSink* sink, gpointer data)
     return GST_FLOW_OK;
 }
 
+// Counts the streaming tasks of every pad in the pipeline by state.
+void CountTasks(GstElement* pipeline, int& running, int& paused)
+{
+    GstIterator* elements = gst_bin_iterate_recurse(GST_BIN(pipeline));
+    GValue element = G_VALUE_INIT;
+    for (bool done = false; !done;) {
+        switch (gst_iterator_next(elements, &element)) {
+        case GST_ITERATOR_OK: {
+            GstIterator* pads = gst_element_iterate_pads(GST_ELEMENT(g_value_get_object(&element)));
+            GValue pad = G_VALUE_INIT;
+            while (gst_iterator_next(pads, &pad) == GST_ITERATOR_OK) {
+                const GstTaskState state = gst_pad_get_task_state(GST_PAD(g_value_get_object(&pad)));
+                running += state == GST_TASK_STARTED;
+                paused += state == GST_TASK_PAUSED;
+                g_value_reset(&pad);
+            }
+            g_value_unset(&pad);
+            gst_iterator_free(pads);
+            g_value_reset(&element);
+            break;
+        }
+        case GST_ITERATOR_RESYNC:
+            gst_iterator_resync(elements);
+            running = paused = 0;
+            break;
+        default:
+            done = true;
+        }
+    }
+    g_value_unset(&element);
+    gst_iterator_free(elements);
+}
+
+// While a decoder is being tried, the decoding bin keeps that decoder's
+// errors to itself; a demuxer that fails at once, on its own thread, can
+// lose its error there (seen with MP4s cut off after their header, now and
+// then, on a busy machine) and the play never starts nor fails. What is
+// left is plain to see: every streaming task has stopped short. A slow
+// but sound file always has one still working, however long it takes.
+bool StreamingHasStopped(GstElement* pipeline)
+{
+    int running = 0;
+    int paused = 0;
+    CountTasks(pipeline, running, paused);
+    return running == 0 && paused > 0;
+}
+
 GstElement* MakeVideoSink(const Box& box)
 {
     GstElement* sink = gst_element_factory_make("appsink", nullptr);
@@ -174,6 +230,7 @@ Playback::Playback(Kind kind, QObject* owner, Handlers handlers) : kind_(kind), 
     // A play that ended or failed starts afresh when played again.
     mailbox_->handlers.ended = [this, ended = std::move(handlers.ended)] {
         finished_ = true;
+        stallCheck_.stop();
         if (ended)
             ended();
     };
@@ -184,6 +241,12 @@ Playback::Playback(Kind kind, QObject* owner, Handlers handlers) : kind_(kind), 
             failed(problem);
     };
     mailbox_->handlers.frame = std::move(handlers.frame);
+    mailbox_->handlers.prerolled = [this] {
+        prerolled_ = true;
+        stallCheck_.stop();
+    };
+    stallCheck_.setInterval(kStallCheckMs);
+    QObject::connect(&stallCheck_, &QTimer::timeout, owner, [this] { CheckForStall(); });
     if (!MediaEngine::Start())
         return;
     pipeline_ = gst_element_factory_make("playbin", nullptr);
@@ -258,6 +321,16 @@ void Playback::Play()
     if (finished_)
         Reset();
     gst_element_set_state(pipeline_, GST_STATE_PLAYING);
+    if (!prerolled_)
+        stallCheck_.start();
+}
+
+void Playback::CheckForStall()
+{
+    if (!StreamingHasStopped(pipeline_))
+        return;
+    stallCheck_.stop();
+    Post(mailbox_, Event::Failed, QStringLiteral("cannot be played (its stream stopped before anything played)"));
 }
 
 void Playback::Rewind()
@@ -275,6 +348,8 @@ void Playback::Reset()
     gst_element_set_state(pipeline_, GST_STATE_READY);
     ++mailbox_->generation;
     finished_ = false;
+    prerolled_ = false;
+    stallCheck_.stop();
     std::lock_guard lock(mailbox_->mutex);
     mailbox_->frame = QImage();
 }

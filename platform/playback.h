@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -23,6 +24,8 @@ public:
         std::function<void()> ended;
         std::function<void(const QString& problem)> failed;
         std::function<void(const QImage& frame)> frame;
+        // Playback's own: the play has started.
+        std::function<void()> prerolled;
     };
 
     // Events go to `owner`'s thread and die with it.
@@ -50,10 +53,14 @@ public:
 
 private:
     void EnableAudioIfUsable();
+    void CheckForStall();
 
     Kind kind_;
     _GstElement* pipeline_ = nullptr;
     std::shared_ptr<Mailbox> mailbox_;
     bool audioOn_ = false;
     bool finished_ = false;
+    bool prerolled_ = false;
+    // Looks at a play that has not started yet, until it has.
+    QTimer stallCheck_;
 };
