@@ -6,13 +6,13 @@
 
 #include "bench_support.h"
 
-#include "levels/level_record.h"
-#include "levels/level_screen.h"
+#include "screens/level_record.h"
+#include "screens/level_screen.h"
 #include "platform/errors.h"
 #include "platform/media_engine.h"
 #include "platform/runtime.h"
 #include "platform/window.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 
 #include <QCoreApplication>
 

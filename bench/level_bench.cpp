@@ -15,7 +15,7 @@
 
 #include "game_steps.h"
 
-#include "shell/module1.h"
+#include "game/module1.h"
 
 #include <benchmark/benchmark.h>
 

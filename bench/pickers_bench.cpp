@@ -4,7 +4,7 @@
 
 #include "media/catalogue.h"
 #include "platform/runtime.h"
-#include "shell/module1.h"
+#include "game/module1.h"
 
 #include <benchmark/benchmark.h>
 

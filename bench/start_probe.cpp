@@ -7,8 +7,8 @@
 
 #include "platform/runtime.h"
 #include "platform/window.h"
-#include "shell/startup.h"
-#include "shell/w_start.h"
+#include "app/startup.h"
+#include "screens/w_start.h"
 
 #include <exception>
 

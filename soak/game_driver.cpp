@@ -1,11 +1,11 @@
 #include "game_driver.h"
 
-#include "levels/answer_keys.h"
-#include "levels/level_screen.h"
-#include "levels/level_screens.h"
+#include "game/answer_keys.h"
+#include "screens/level_screen.h"
+#include "screens/level_screens.h"
 #include "media/catalogue.h"
 #include "platform/random.h"
-#include "shell/w_start.h"
+#include "screens/w_start.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -16,7 +16,7 @@
 #include "platform/folder_item.h"
 #include "platform/runtime.h"
 #include "platform/sound.h"
-#include "shell/startup.h"
+#include "app/startup.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

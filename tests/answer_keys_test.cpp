@@ -1,7 +1,7 @@
 // The ten answer keys, checked against the totals and spot values the
 // question bank was written for.
 
-#include "levels/answer_keys.h"
+#include "game/answer_keys.h"
 
 #include <gtest/gtest.h>
 

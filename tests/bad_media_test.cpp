@@ -8,14 +8,14 @@
 #include "support/layout_run.h"
 #include "support/qt_app.h"
 
-#include "levels/level_screen.h"
-#include "levels/level_screens.h"
+#include "screens/level_screen.h"
+#include "screens/level_screens.h"
 #include "media/catalogue.h"
 #include "platform/media_engine.h"
 #include "platform/random.h"
 #include "platform/runtime.h"
 #include "platform/sound.h"
-#include "shell/w_start.h"
+#include "screens/w_start.h"
 #include "soak/game_driver.h"
 
 #include <gtest/gtest.h>

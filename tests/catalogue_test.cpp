@@ -1,9 +1,9 @@
-#include "levels/level_screens.h"
+#include "screens/level_screens.h"
 #include "media/catalogue.h"
 #include "platform/errors.h"
 #include "platform/runtime.h"
 #include "platform/window.h"
-#include "shell/w_start.h"
+#include "screens/w_start.h"
 #include "support/layout_run.h"
 #include "support/qt_app.h"
 

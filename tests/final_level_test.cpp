@@ -2,12 +2,12 @@
 // movie instead of a correct-answer clip and then returns to a new start
 // screen; only the wrong-answer picker runs.
 
-#include "levels/answer_keys.h"
-#include "levels/level_screens.h"
+#include "game/answer_keys.h"
+#include "screens/level_screens.h"
 #include "media/catalogue.h"
 #include "platform/random.h"
-#include "shell/module1.h"
-#include "shell/w_start.h"
+#include "game/module1.h"
+#include "screens/w_start.h"
 #include "support/level_driver.h"
 
 #include <gtest/gtest.h>

@@ -3,13 +3,13 @@
 // Real playback of the fixture movies raises the events (a ~1 s countdown
 // and ~0.3 s clips).
 
-#include "levels/answer_keys.h"
-#include "levels/level_screens.h"
+#include "game/answer_keys.h"
+#include "screens/level_screens.h"
 #include "media/catalogue.h"
 #include "platform/random.h"
 #include "platform/runtime.h"
-#include "shell/module1.h"
-#include "shell/w_start.h"
+#include "game/module1.h"
+#include "screens/w_start.h"
 #include "support/layout_run.h"
 #include "support/level_driver.h"
 

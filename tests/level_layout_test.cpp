@@ -1,9 +1,9 @@
 // The level screens as they are built: which controls, in which order,
 // inside what, where, and with which settings.
 
-#include "levels/level_screens.h"
+#include "screens/level_screens.h"
 #include "media/catalogue.h"
-#include "shell/main_menu_bar.h"
+#include "game/main_menu_bar.h"
 #include "support/level_driver.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "support/fixture_paths.h"
 #include "support/qt_app.h"
 
-#include "levels/answer_keys.h"
+#include "game/answer_keys.h"
 #include "tools/generation_error.h"
 #include "tools/media_generator.h"
 #include "tools/media_inventory.h"

@@ -1,11 +1,11 @@
 // The game installed under a folder whose name is not valid UTF-8 (a
 // Latin-1 "é"): any path the file system allows must lead to the media.
 
-#include "levels/level_screens.h"
+#include "screens/level_screens.h"
 #include "media/catalogue.h"
 #include "platform/folder_item.h"
 #include "platform/movie.h"
-#include "shell/w_start.h"
+#include "screens/w_start.h"
 #include "support/layout_run.h"
 #include "support/level_driver.h"
 #include "support/qt_app.h"

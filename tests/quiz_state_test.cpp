@@ -1,6 +1,6 @@
 #include "media/catalogue.h"
 #include "platform/random.h"
-#include "shell/module1.h"
+#include "game/module1.h"
 #include "support/layout_run.h"
 #include "support/qt_app.h"
 #include "support/reported_errors.h"

@@ -5,13 +5,13 @@
 #include "support/qt_app.h"
 #include "support/reported_errors.h"
 
-#include "levels/level_screens.h"
+#include "screens/level_screens.h"
 #include "platform/runtime.h"
-#include "shell/app.h"
-#include "shell/control_settings.h"
-#include "shell/main_menu_bar.h"
-#include "shell/startup.h"
-#include "shell/w_start.h"
+#include "app/app.h"
+#include "game/control_settings.h"
+#include "game/main_menu_bar.h"
+#include "app/startup.h"
+#include "screens/w_start.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "platform/playback.h"
 #include "platform/sound.h"
 #include "platform/window.h"
-#include "shell/w_start.h"
+#include "screens/w_start.h"
 #include "soak/game_driver.h"
 
 #include <gtest/gtest.h>

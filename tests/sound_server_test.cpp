@@ -8,7 +8,7 @@
 
 #include "platform/media_engine.h"
 #include "platform/window.h"
-#include "shell/w_start.h"
+#include "screens/w_start.h"
 #include "soak/game_driver.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "question_bank.h"
 
-#include "levels/answer_keys.h"
+#include "game/answer_keys.h"
 #include "tools/generation_error.h"
 #include "tools/media_inventory.h"
 

@@ -1,6 +1,6 @@
 #include "question_layout.h"
 
-#include "levels/answer_keys.h"
+#include "game/answer_keys.h"
 
 #include <array>
 

@@ -3,13 +3,13 @@
 // Each answer is read from the level's answer global, as a player who knows
 // the answers would click, and every clip plays to its real end.
 
-#include "levels/answer_keys.h"
-#include "levels/level_screens.h"
+#include "game/answer_keys.h"
+#include "screens/level_screens.h"
 #include "media/catalogue.h"
 #include "platform/runtime.h"
-#include "shell/module1.h"
-#include "shell/startup.h"
-#include "shell/w_start.h"
+#include "game/module1.h"
+#include "app/startup.h"
+#include "screens/w_start.h"
 #include "support/level_driver.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #include "support/level_driver.h"
 
-#include "levels/level_screens.h"
+#include "screens/level_screens.h"
 #include "platform/random.h"
 #include "platform/window.h"
-#include "shell/app.h"
-#include "shell/startup.h"
-#include "shell/w_start.h"
+#include "app/app.h"
+#include "app/startup.h"
+#include "screens/w_start.h"
 #include "support/qt_app.h"
 
 #include <QCoreApplication>

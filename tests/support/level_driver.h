@@ -1,6 +1,6 @@
 #pragma once
 
-#include "levels/level_screen.h"
+#include "screens/level_screen.h"
 #include "platform/list.h"
 #include "platform/movie.h"
 #include "platform/object.h"

@@ -2,8 +2,8 @@
 // Qt sends pointer crossings there that the offscreen platform never does,
 // and the connection to the server can break under the running game.
 
-#include "levels/answer_keys.h"
-#include "levels/level_screens.h"
+#include "game/answer_keys.h"
+#include "screens/level_screens.h"
 #include "media/catalogue.h"
 #include "support/level_driver.h"
 #include "support/qt_app.h"

@@ -1,7 +1,7 @@
 #include "level_screens.h"
 
-#include "shell/module1.h"
-#include "shell/w_start.h"
+#include "game/module1.h"
+#include "screens/w_start.h"
 
 #define KEZ_LEVEL_ACCESSOR(ClassName) \
     kez::ClassName* ClassName() { return ImplicitInstance<kez::ClassName>(); }

@@ -1,15 +1,15 @@
 #include "level_screen.h"
 
-#include "levels/answer_keys.h"
+#include "game/answer_keys.h"
 #include "media/catalogue.h"
 #include "platform/errors.h"
 #include "platform/list.h"
 #include "platform/random.h"
 #include "platform/runtime.h"
-#include "shell/control_settings.h"
-#include "shell/main_menu_bar.h"
-#include "shell/module1.h"
-#include "shell/w_start.h"
+#include "game/control_settings.h"
+#include "game/main_menu_bar.h"
+#include "game/module1.h"
+#include "screens/w_start.h"
 
 #include <array>
 

@@ -1,10 +1,10 @@
 #include "startup.h"
 
 #include "app.h"
-#include "main_menu_bar.h"
+#include "game/main_menu_bar.h"
 #include "platform/media_engine.h"
 #include "platform/runtime.h"
-#include "w_start.h"
+#include "screens/w_start.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
 #include "w_start.h"
 
-#include "control_settings.h"
-#include "main_menu_bar.h"
+#include "game/control_settings.h"
+#include "game/main_menu_bar.h"
 #include "media/catalogue.h"
 #include "platform/runtime.h"
-#include "levels/level_screens.h"
+#include "screens/level_screens.h"
 
 const char* const kPublisherSite = "https://www.kezzelnir.com/";
 
