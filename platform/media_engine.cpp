@@ -74,7 +74,7 @@ void AwaitChecksAtExit()
 
 // Runs work on a thread of its own that the process's exit waits for a
 // little (see above).
-void RunAside(std::function<void()> work)
+void RunOnThreadOfItsOwn(std::function<void()> work)
 {
     static std::once_flag atExit;
     std::call_once(atExit, [] { std::atexit(AwaitChecksAtExit); });
@@ -95,7 +95,7 @@ void RunAside(std::function<void()> work)
 // only this thread: the game just goes on without sound.
 void CheckAudioOutput()
 {
-    RunAside([] {
+    RunOnThreadOfItsOwn([] {
         bool usable = false;
         if (GstElement* sink = MakeAudioSink()) {
             const bool opened = gst_element_set_state(sink, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
@@ -127,10 +127,12 @@ bool Start()
 void StartInBackground(int delayMs)
 {
     // The delay keeps the loading of plug-ins away from the first paint.
-    QTimer::singleShot(delayMs, [] { RunAside([] { Start(); }); });
+    QTimer::singleShot(delayMs, [] { RunOnThreadOfItsOwn([] { Start(); }); });
 }
 
 Audio AudioOutput() { return g_audio; }
+
+void RunAside(std::function<void()> work) { RunOnThreadOfItsOwn(std::move(work)); }
 
 GstElement* MakeAudioSink()
 {

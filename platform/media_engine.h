@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 struct _GstElement;
 
 // The media stack under movies and sounds. It is started on the first movie
@@ -20,6 +22,10 @@ void StartInBackground(int delayMs);
 enum class Audio { Unknown, Usable, Unusable };
 // What the check of the audio output found so far.
 Audio AudioOutput();
+
+// Runs work that may wait on GStreamer's threads (stopping a pipeline) away
+// from the user-interface thread; the process's exit waits for it a little.
+void RunAside(std::function<void()> work);
 
 // A new audio output element (floating reference sunk: the caller owns
 // it), or nothing.

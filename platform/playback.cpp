@@ -8,7 +8,6 @@
 #include <gst/gst.h>
 #include <gst/video/video.h>
 
-#include <atomic>
 #include <mutex>
 
 namespace {
@@ -32,10 +31,9 @@ int g_live = 0;
 // and the video sink, so it outlives the playback while a call is on its way.
 struct Playback::Mailbox {
     std::mutex mutex;
-    QObject* owner = nullptr;        // nothing once the playback is gone
+    QObject* owner = nullptr;        // nothing once its pipeline is retired
     QImage frame;                    // the newest picture, not yet taken
     bool framePosted = false;        // a call to take it is on its way
-    std::atomic<quint64> generation{0};
 
     // User-interface thread only.
     bool alive = true;
@@ -49,9 +47,9 @@ using Box = std::shared_ptr<Playback::Mailbox>;
 void ForgetBox(gpointer data) { delete static_cast<Box*>(data); }
 
 // Runs on the owner's thread.
-void Deliver(const Box& box, quint64 generation, Event event, const QString& problem)
+void Deliver(const Box& box, Event event, const QString& problem)
 {
-    if (!box->alive || generation != box->generation)
+    if (!box->alive)
         return;
     const Playback::Handlers& on = box->handlers;
     if (event == Event::Ended && on.ended)
@@ -68,8 +66,7 @@ void Post(const Box& box, Event event, const QString& problem = {})
     if (!box->owner)
         return;
     QMetaObject::invokeMethod(
-        box->owner, [box, generation = box->generation.load(), event, problem] { Deliver(box, generation, event, problem); },
-        Qt::QueuedConnection);
+        box->owner, [box, event, problem] { Deliver(box, event, problem); }, Qt::QueuedConnection);
 }
 
 QString ProblemOf(GstMessage* message)
@@ -124,7 +121,7 @@ QImage ImageOf(GstSample* sample)
                   mapped);
 }
 
-void TakeFrame(const Box& box, quint64 generation)
+void TakeFrame(const Box& box)
 {
     QImage frame;
     {
@@ -133,7 +130,7 @@ void TakeFrame(const Box& box, quint64 generation)
         frame = std::move(box->frame);
         box->frame = QImage();
     }
-    if (box->alive && generation == box->generation && !frame.isNull() && box->handlers.frame)
+    if (box->alive && !frame.isNull() && box->handlers.frame)
         box->handlers.frame(frame);
 }
 
@@ -154,7 +151,7 @@ GstFlowReturn OnNewSample(GstAppSink* sink, gpointer data)
     if (!box->framePosted) {
         box->framePosted = true;
         QMetaObject::invokeMethod(
-            box->owner, [box, generation = box->generation.load()] { TakeFrame(box, generation); }, Qt::QueuedConnection);
+            box->owner, [box] { TakeFrame(box); }, Qt::QueuedConnection);
     }
     return GST_FLOW_OK;
 }
@@ -223,38 +220,54 @@ GstElement* MakeVideoSink(const Box& box)
 
 } // namespace
 
-Playback::Playback(Kind kind, QObject* owner, Handlers handlers) : kind_(kind), mailbox_(std::make_shared<Mailbox>())
+Playback::Playback(Kind kind, QObject* owner, Handlers handlers) : kind_(kind), owner_(owner)
 {
     ++g_live;
-    mailbox_->owner = owner;
     // A play that ended or failed starts afresh when played again.
-    mailbox_->handlers.ended = [this, ended = std::move(handlers.ended)] {
+    handlers_.ended = [this, ended = std::move(handlers.ended)] {
         finished_ = true;
         stallCheck_.stop();
         if (ended)
             ended();
     };
-    mailbox_->handlers.failed = [this, failed = std::move(handlers.failed)](const QString& problem) {
+    handlers_.failed = [this, failed = std::move(handlers.failed)](const QString& problem) {
         Reset();
         finished_ = true;
         if (failed)
             failed(problem);
     };
-    mailbox_->handlers.frame = std::move(handlers.frame);
-    mailbox_->handlers.prerolled = [this] {
+    handlers_.frame = std::move(handlers.frame);
+    handlers_.prerolled = [this] {
         prerolled_ = true;
         stallCheck_.stop();
     };
     stallCheck_.setInterval(kStallCheckMs);
     QObject::connect(&stallCheck_, &QTimer::timeout, owner, [this] { CheckForStall(); });
-    if (!MediaEngine::Start())
-        return;
+    if (MediaEngine::Start())
+        Build();
+    valid_ = pipeline_ != nullptr;
+}
+
+Playback::~Playback()
+{
+    --g_live;
+    Retire();
+}
+
+int Playback::LiveCount() { return g_live; }
+
+void Playback::Build()
+{
+    mailbox_ = std::make_shared<Mailbox>();
+    mailbox_->owner = owner_;
+    mailbox_->handlers = handlers_;
+    used_ = false;
     pipeline_ = gst_element_factory_make("playbin", nullptr);
     if (!pipeline_)
         return;
     gst_object_ref_sink(pipeline_);
-    guint flags = kind == Kind::Movie ? kPlayVideo : 0;
-    if (kind == Kind::Movie) {
+    guint flags = kind_ == Kind::Movie ? kPlayVideo : 0;
+    if (kind_ == Kind::Movie) {
         if (GstElement* sink = MakeVideoSink(mailbox_))
             g_object_set(pipeline_, "video-sink", sink, nullptr);
     }
@@ -262,64 +275,68 @@ Playback::Playback(Kind kind, QObject* owner, Handlers handlers) : kind_(kind), 
     // on its streaming threads, and one that never answers would hang them
     // and every later stop. An output that goes nowhere keeps it from that
     // until a real one is known to answer.
-    if (GstElement* silent = gst_element_factory_make("fakesink", nullptr))
+    GstElement* audio = MediaEngine::AudioOutput() == MediaEngine::Audio::Usable ? MediaEngine::MakeAudioSink() : nullptr;
+    if (audio) {
+        g_object_set(pipeline_, "audio-sink", audio, nullptr);
+        gst_object_unref(audio);
+        flags |= kPlayAudio | kSoftVolume;
+    } else if (GstElement* silent = gst_element_factory_make("fakesink", nullptr)) {
         g_object_set(pipeline_, "audio-sink", silent, nullptr);
+    }
     g_object_set(pipeline_, "flags", flags, nullptr);
+    if (!uri_.isEmpty())
+        g_object_set(pipeline_, "uri", uri_.constData(), nullptr);
     GstBus* bus = gst_element_get_bus(pipeline_);
     gst_bus_set_sync_handler(bus, OnBusMessage, new Box(mailbox_), ForgetBox);
     gst_object_unref(bus);
 }
 
-Playback::~Playback()
+void Playback::Retire()
 {
-    --g_live;
+    if (!pipeline_)
+        return;
     {
         std::lock_guard lock(mailbox_->mutex);
         mailbox_->owner = nullptr;
         mailbox_->frame = QImage();
     }
     mailbox_->alive = false;
-    if (!pipeline_)
-        return;
-    gst_element_set_state(pipeline_, GST_STATE_NULL);
-    gst_object_unref(pipeline_);
-}
-
-int Playback::LiveCount() { return g_live; }
-
-void Playback::EnableAudioIfUsable()
-{
-    // Only between plays: the audio output joins once it is known to answer.
-    if (audioOn_ || MediaEngine::AudioOutput() != MediaEngine::Audio::Usable)
-        return;
-    GstElement* sink = MediaEngine::MakeAudioSink();
-    if (!sink)
-        return;
-    g_object_set(pipeline_, "audio-sink", sink, nullptr);
-    gst_object_unref(sink);
-    guint flags = 0;
-    g_object_get(pipeline_, "flags", &flags, nullptr);
-    g_object_set(pipeline_, "flags", flags | kPlayAudio | kSoftVolume, nullptr);
-    audioOn_ = true;
+    // Stopping waits for the streaming threads to wind down: no wait for
+    // the player, so it happens on a thread of its own.
+    GstElement* old = std::exchange(pipeline_, nullptr);
+    MediaEngine::RunAside([old] {
+        gst_element_set_state(old, GST_STATE_NULL);
+        gst_object_unref(old);
+    });
 }
 
 void Playback::Load(const QString& path)
 {
-    if (!pipeline_)
+    if (!valid_)
         return;
-    Reset();
-    EnableAudioIfUsable();
     gchar* uri = gst_filename_to_uri(QFile::encodeName(path).constData(), nullptr);
-    g_object_set(pipeline_, "uri", uri ? uri : "", nullptr);
+    uri_ = uri ? QByteArray(uri) : QByteArray();
     g_free(uri);
+    if (pipeline_ && !used_)
+        g_object_set(pipeline_, "uri", uri_.constData(), nullptr);
+    else
+        Reset();
+    finished_ = false;
+    prerolled_ = false;
+    stallCheck_.stop();
 }
 
 void Playback::Play()
 {
-    if (!pipeline_)
+    if (!valid_)
         return;
     if (finished_)
         Reset();
+    if (!pipeline_)
+        Build();
+    if (!pipeline_)
+        return;
+    used_ = true;
     gst_element_set_state(pipeline_, GST_STATE_PLAYING);
     if (!prerolled_)
         stallCheck_.start();
@@ -327,7 +344,7 @@ void Playback::Play()
 
 void Playback::CheckForStall()
 {
-    if (!StreamingHasStopped(pipeline_))
+    if (!pipeline_ || !StreamingHasStopped(pipeline_))
         return;
     stallCheck_.stop();
     Post(mailbox_, Event::Failed, QStringLiteral("cannot be played (its stream stopped before anything played)"));
@@ -341,15 +358,8 @@ void Playback::Rewind()
 
 void Playback::Reset()
 {
-    if (!pipeline_)
-        return;
-    // Leaving PAUSED joins the streaming threads: once this returns nothing
-    // of the earlier play can post any more, and what it posted is dropped.
-    gst_element_set_state(pipeline_, GST_STATE_READY);
-    ++mailbox_->generation;
+    Retire();
     finished_ = false;
     prerolled_ = false;
     stallCheck_.stop();
-    std::lock_guard lock(mailbox_->mutex);
-    mailbox_->frame = QImage();
 }

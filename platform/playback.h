@@ -36,7 +36,7 @@ public:
     Playback& operator=(const Playback&) = delete;
 
     // False when the media stack cannot be had.
-    bool IsValid() const { return pipeline_ != nullptr; }
+    bool IsValid() const { return valid_; }
 
     // Stops what plays and takes the file, from its start.
     void Load(const QString& path);
@@ -52,13 +52,20 @@ public:
     struct Mailbox;
 
 private:
-    void EnableAudioIfUsable();
+    void Build();
+    void Retire();
     void CheckForStall();
 
     Kind kind_;
+    QObject* owner_;
+    Handlers handlers_;
+    QByteArray uri_;
+    bool valid_ = false;
+    // A pipeline serves one play: the next play gets a new one, and the
+    // old one is stopped away from the user-interface thread.
     _GstElement* pipeline_ = nullptr;
     std::shared_ptr<Mailbox> mailbox_;
-    bool audioOn_ = false;
+    bool used_ = false;
     bool finished_ = false;
     bool prerolled_ = false;
     // Looks at a play that has not started yet, until it has.
