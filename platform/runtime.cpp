@@ -239,8 +239,8 @@ void PrepareBuiltInClasses()
 
 void PreparePlugins()
 {
-    // Qt loads its image and multimedia plug-ins on first use; nothing to do
-    // ahead of time.
+    // Qt loads its image plug-ins on first use, and the media stack starts
+    // once the first screen is up (MediaEngine); nothing to do ahead of time.
 }
 
 void InitialiseFramework(std::function<void()> lateStartup)
