@@ -406,7 +406,8 @@ TEST_P(BrokenMediaLayout, PlayerIsNeverStrandedAndIsTold)
     ScenarioLayout layout;
     layout.LinkFixture();
     row.breakIt(layout);
-    EXPECT_TRUE(ScenarioPassed(layout.RunRow(QStringLiteral("BrokenMediaScenario.EndsAsTheRowSays"), QLatin1String(row.name))));
+    const auto result = layout.RunRow(QStringLiteral("BrokenMediaScenario.EndsAsTheRowSays"), QLatin1String(row.name));
+    EXPECT_TRUE(ScenarioPassed(result));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, BrokenMediaLayout, ::testing::ValuesIn(kBrokenMedia), RowName<BrokenMedia>);

@@ -195,7 +195,8 @@ void MissingClipsLeaveTheirEntriesEmpty()
 
 const ScenarioRow kBrokenClips[] = {
     {"ClipThatIsNotMediaLeavesItsEntryEmptyOnEveryRefill",
-     FixtureWith({{"c7.mp4", "not a movie\n"}, {"w12.mp4", "not a movie either\n"}}), BrokenClipsLeaveTheirEntriesEmpty},
+     FixtureWith({{"c7.mp4", "not a movie\n"}, {"w12.mp4", "not a movie either\n"}}),
+     BrokenClipsLeaveTheirEntriesEmpty},
     {"MissingClipLeavesItsEntryEmptyAndIsReportedOnce", FixtureWithout({"c5.mp4", "w20.mp4"}),
      MissingClipsLeaveTheirEntriesEmpty},
 };

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <sys/socket.h>
@@ -47,7 +48,9 @@ public:
     QByteArray Address() const { return QByteArray("unix:") + path_.c_str(); }
 
 private:
-    QTemporaryDir dir_;
+    // Named apart from the application, whose name may hold a space: a
+    // server address ends at the first one.
+    QTemporaryDir dir_{QDir::tempPath() + QStringLiteral("/kez-sound-XXXXXX")};
     std::string path_;
     int fd_ = -1;
     bool listening_ = false;

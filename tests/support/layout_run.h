@@ -120,19 +120,19 @@ class ScenarioBodyTest : public Fixture, public ::testing::WithParamInterface<Sc
 
 class ScenarioDriverTest : public ::testing::TestWithParam<ScenarioRow> {};
 
-#define SCENARIO_TABLE(Name, Fixture, rows)                                                      \
-    using Name##Scenario = ScenarioBodyTest<Fixture>;                                            \
-    TEST_P(Name##Scenario, Body)                                                                 \
-    {                                                                                            \
-        SCENARIO_ONLY();                                                                         \
-        GetParam().body();                                                                       \
-    }                                                                                            \
-    INSTANTIATE_TEST_SUITE_P(Rows, Name##Scenario, ::testing::ValuesIn(rows), RowName<ScenarioRow>); \
-    using Name##Layout = ScenarioDriverTest;                                                     \
-    TEST_P(Name##Layout, PassesInItsOwnLayout)                                                   \
-    {                                                                                            \
-        ExpectRowPasses(GetParam(), QStringLiteral(#Name "Scenario.Body"));                       \
-    }                                                                                            \
+#define SCENARIO_TABLE(Name, Fixture, rows)                                                             \
+    using Name##Scenario = ScenarioBodyTest<Fixture>;                                                   \
+    TEST_P(Name##Scenario, Body)                                                                        \
+    {                                                                                                   \
+        SCENARIO_ONLY();                                                                                \
+        GetParam().body();                                                                              \
+    }                                                                                                   \
+    INSTANTIATE_TEST_SUITE_P(Rows, Name##Scenario, ::testing::ValuesIn(rows), RowName<ScenarioRow>);    \
+    using Name##Layout = ScenarioDriverTest;                                                            \
+    TEST_P(Name##Layout, PassesInItsOwnLayout)                                                          \
+    {                                                                                                   \
+        ExpectRowPasses(GetParam(), QStringLiteral(#Name "Scenario.Body"));                             \
+    }                                                                                                   \
     INSTANTIATE_TEST_SUITE_P(Rows, Name##Layout, ::testing::ValuesIn(rows), RowName<ScenarioRow>)
 
 // Runs the named scenario and expects it to pass, showing its output if not.
