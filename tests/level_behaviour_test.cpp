@@ -12,6 +12,7 @@
 #include "screens/w_start.h"
 #include "support/layout_run.h"
 #include "support/level_driver.h"
+#include "support/reported_errors.h"
 
 #include <gtest/gtest.h>
 
@@ -433,8 +434,6 @@ INSTANTIATE_TEST_SUITE_P(States, LevelCloseBoxTest,
 
 // ------------------------------------------------------------ missing media
 
-class LevelMissingMediaTest : public LevelTest {};
-
 // Inside a layout without sadmusic.mp3: the loss shows its picture and
 // offers PLAY AGAIN and QUIT, silently; the missing tune is reported once,
 // by its path.
@@ -451,50 +450,44 @@ void ExpectLossWithoutSadMusic(const QStringList& errors, bool byTimeOut)
     EXPECT_TRUE(errors[0].endsWith(QStringLiteral("/Resources/sadmusic.mp3"))) << errors[0].toStdString();
 }
 
-TEST_F(LevelMissingMediaTest, ScenarioWrongAnswerWithoutSadMusic)
+// The bodies collect the reports themselves: they read them as they go.
+void WrongAnswerWithoutSadMusic()
 {
-    SCENARIO_ONLY();
-    errorsExpected_ = true;
-    ExpectLossWithoutSadMusic(errors_, false);
+    const ReportedErrors errors;
+    ExpectLossWithoutSadMusic(errors.Messages(), false);
 }
 
-TEST_F(LevelMissingMediaTest, ScenarioTimeOutWithoutSadMusic)
+void TimeOutWithoutSadMusic()
 {
-    SCENARIO_ONLY();
-    errorsExpected_ = true;
-    ExpectLossWithoutSadMusic(errors_, true);
+    const ReportedErrors errors;
+    ExpectLossWithoutSadMusic(errors.Messages(), true);
 }
 
-TEST_F(LevelMissingMediaTest, MissingSadMusicIsReportedOnceAndTheLossStillOffersAWayOut)
+void LevelOneWithoutItsQuestionPicture()
 {
-    ScenarioLayout layout;
-    layout.LinkFixture();
-    layout.Remove(QStringLiteral("sadmusic.mp3"));
-    EXPECT_SCENARIO_PASSES(layout, "LevelMissingMediaTest.ScenarioWrongAnswerWithoutSadMusic");
-    EXPECT_SCENARIO_PASSES(layout, "LevelMissingMediaTest.ScenarioTimeOutWithoutSadMusic");
-}
-
-TEST_F(LevelMissingMediaTest, ScenarioMissingQuestionPicture)
-{
-    SCENARIO_ONLY();
-    errorsExpected_ = true;
-    LevelScreen* screen = OpenLevelWith(1, {5});
+    const ReportedErrors errors;
+    Random::ScriptNextDraws({5});
+    LevelScreen* screen = OpenLevel(1);
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->ImageWell1()->Image(), nullptr);
     EXPECT_EQ(Module1::Level1Answer, 1);
     EXPECT_EQ(StateOf(screen).areasShown, 4);
     Click(screen->AnswerArea(1));
     ASSERT_TRUE(WaitFor([] { return Window::FindOpen(LevelClassName(2)) && !Window::FindOpen(LevelClassName(1)); }));
-    ASSERT_EQ(errors_.size(), 1) << errors_.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(errors_[0].endsWith(QStringLiteral("/Resources/Pictures/L1006.png"))) << errors_[0].toStdString();
+    const QStringList& reports = errors.Messages();
+    ASSERT_EQ(reports.size(), 1) << reports.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(reports[0].endsWith(QStringLiteral("/Resources/Pictures/L1006.png"))) << reports[0].toStdString();
 }
 
-TEST_F(LevelMissingMediaTest, MissingQuestionPictureStillLetsTheLevelBePlayed)
-{
-    ScenarioLayout layout;
-    layout.LinkFixture();
-    layout.Remove(QStringLiteral("Pictures/L1006.png"));
-    EXPECT_SCENARIO_PASSES(layout, "LevelMissingMediaTest.ScenarioMissingQuestionPicture");
-}
+const ScenarioRow kMissingMedia[] = {
+    {"MissingSadMusicIsReportedOnceAndAWrongAnswerStillOffersAWayOut", FixtureWithout({"sadmusic.mp3"}),
+     WrongAnswerWithoutSadMusic},
+    {"MissingSadMusicIsReportedOnceAndATimeOutStillOffersAWayOut", FixtureWithout({"sadmusic.mp3"}),
+     TimeOutWithoutSadMusic},
+    {"MissingQuestionPictureStillLetsTheLevelBePlayed", FixtureWithout({"Pictures/L1006.png"}),
+     LevelOneWithoutItsQuestionPicture},
+};
+
+SCENARIO_TABLE(LevelMissingMedia, LevelTest, kMissingMedia);
 
 } // namespace

@@ -296,11 +296,13 @@ TEST_F(ShellTest, AnErrorEscapingAHandlerIsReportedOnceAndTheGameGoesOn)
     EXPECT_EQ(errors.Messages().size(), 1);
 }
 
+namespace {
+
 // Without FRONTNEW the start screen is black but works; the missing
 // picture is reported once.
-TEST_F(ShellTest, ScenarioStartScreenWithoutBackdrop)
+void StartScreenWithoutBackdrop()
 {
-    SCENARIO_ONLY();
+    const ReportedErrors errors;
     kez::W_Start* start = W_Start();
     EXPECT_EQ(start->Backdrop(), nullptr);
     const QImage shot = start->Content()->grab().toImage();
@@ -312,14 +314,13 @@ TEST_F(ShellTest, ScenarioStartScreenWithoutBackdrop)
     EXPECT_TRUE(report.endsWith(QStringLiteral("/Resources/Pictures/FRONTNEW.png"))) << report.toStdString();
 }
 
-TEST(ShellLayout, StartScreenWorksWithoutItsBackdrop)
-{
-    EnsureApp();
-    ScenarioLayout layout;
-    layout.LinkFixture();
-    layout.Remove("Pictures/FRONTNEW.png");
-    EXPECT_SCENARIO_PASSES(layout, "ShellTest.ScenarioStartScreenWithoutBackdrop");
-}
+const ScenarioRow kShellLayouts[] = {
+    {"StartScreenWorksWithoutItsBackdrop", FixtureWithout({"Pictures/FRONTNEW.png"}), StartScreenWithoutBackdrop},
+};
+
+SCENARIO_TABLE(Shell, ShellTest, kShellLayouts);
+
+} // namespace
 
 // A display number with no X server behind it.
 QString UnusedDisplay()

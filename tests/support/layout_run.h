@@ -134,11 +134,3 @@ class ScenarioDriverTest : public ::testing::TestWithParam<ScenarioRow> {};
         ExpectRowPasses(GetParam(), QStringLiteral(#Name "Scenario.Body"));                             \
     }                                                                                                   \
     INSTANTIATE_TEST_SUITE_P(Rows, Name##Layout, ::testing::ValuesIn(rows), RowName<ScenarioRow>)
-
-// Runs the named scenario and expects it to pass, showing its output if not.
-#define EXPECT_SCENARIO_PASSES(layout, name)                                          \
-    do {                                                                              \
-        const auto result_ = (layout).Run(QStringLiteral(name));                      \
-        EXPECT_TRUE(result_.Passed()) << "scenario " << name << " exit " << result_.exitCode \
-                                      << "\n" << result_.output.toStdString();         \
-    } while (0)
