@@ -4,14 +4,8 @@
 
 namespace kez {
 
-void App::Event_Open()
-{
-    Require(::App(), "application object")->SetAutoQuit(true);
-}
+void App::Event_Open() { Require(::App(), "application object")->SetAutoQuit(true); }
 
 } // namespace kez
 
-kez::App* App()
-{
-    return Cast<kez::App>(Application::Registered(), "the application object is not an App");
-}
+kez::App* App() { return Cast<kez::App>(Application::Registered(), "the application object is not an App"); }

@@ -6,13 +6,13 @@
 
 #include "bench_support.h"
 
-#include "screens/level_record.h"
-#include "screens/level_screen.h"
+#include "app/startup.h"
 #include "platform/errors.h"
 #include "platform/media_engine.h"
 #include "platform/runtime.h"
 #include "platform/window.h"
-#include "app/startup.h"
+#include "screens/level_record.h"
+#include "screens/level_screen.h"
 
 #include <QCoreApplication>
 

@@ -29,7 +29,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
+double Seconds(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
 
 class Samples {
 public:
@@ -40,7 +43,7 @@ public:
             return;
         std::sort(seconds_.begin(), seconds_.end());
         state.counters[prefix + "median_ms"] = seconds_[seconds_.size() / 2] * 1e3;
-        state.counters[prefix + "p90_ms"] = seconds_[(seconds_.size() * 9 + 9) / 10 - 1] * 1e3;  // nearest rank
+        state.counters[prefix + "p90_ms"] = seconds_[(seconds_.size() * 9 + 9) / 10 - 1] * 1e3; // nearest rank
         state.counters[prefix + "max_ms"] = seconds_.back() * 1e3;
     }
 

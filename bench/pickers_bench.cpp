@@ -2,9 +2,9 @@
 // The first click of a run opens all 53 clip files and must fit in one frame
 // (16.7 ms); every later click only refills the lists from what is kept.
 
+#include "game/module1.h"
 #include "media/catalogue.h"
 #include "platform/runtime.h"
-#include "game/module1.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,7 +48,7 @@ BENCHMARK(BM_FirstClick)->Iterations(1)->UseManualTime()->Unit(benchmark::kMilli
 
 void BM_LaterClick(benchmark::State& state)
 {
-    PickBoth();  // whether or not the first click ran before
+    PickBoth(); // whether or not the first click ran before
     for (auto _ : state)
         PickBoth();
     if (!ClipsFound())

@@ -67,7 +67,7 @@ long long MonotonicNs()
 
 struct ChildResult {
     long long spawnedNs = 0;
-    int status = -1;  // exit code, or -1 when it did not exit normally
+    int status = -1; // exit code, or -1 when it did not exit normally
     std::string out;
 };
 
@@ -218,8 +218,8 @@ void MeasureStart(int runs)
     const double g = Median(ms[0]), b = Median(ms[1]), withLibraries = Median(ms[2]), ratio = g / b;
     Row("(a) cold start to start screen painted", Ms(g), Ms(b), "<= 1.3x baseline",
         std::isnan(ratio) ? "failed" : Fmt(ratio <= kStartRatioGoal ? "yes (%.2fx)" : "NO (%.2fx)", ratio));
-    Note("cold start of the bare window with the GStreamer libraries linked, as the game has them: "
-         + Ms(withLibraries) + Fmt(" (%.2fx the bare window)", withLibraries / b));
+    Note("cold start of the bare window with the GStreamer libraries linked, as the game has them: " + Ms(withLibraries)
+         + Fmt(" (%.2fx the bare window)", withLibraries / b));
     if (failures)
         Note(std::to_string(failures) + " start runs failed (see bench-logs/)");
 }
@@ -227,7 +227,7 @@ void MeasureStart(int runs)
 // ---- (b), (c) level screens and answer clicks ------------------------------
 
 struct BenchEntry {
-    double timeMs = NAN;  // manual time, per iteration (mean)
+    double timeMs = NAN; // manual time, per iteration (mean)
     double medianMs = NAN;
     double p90Ms = NAN;
     double maxMs = NAN;
@@ -327,7 +327,9 @@ void MeasureLevelsAndClicks(bool levels, bool clicks, int firstRuns)
     }
 
     Progress("warm level opens (ten levels) and later clicks");
-    std::string warmFilter = levels && clicks ? "^BM_(LevelOpen|AnswerClick)/" : levels ? "^BM_LevelOpen/" : "^BM_AnswerClick/";
+    std::string warmFilter = levels && clicks ? "^BM_(LevelOpen|AnswerClick)/"
+                             : levels         ? "^BM_LevelOpen/"
+                                              : "^BM_AnswerClick/";
     auto warm = RunLevelBench(warmFilter);
 
     if (levels) {
@@ -352,13 +354,15 @@ void MeasureLevelsAndClicks(bool levels, bool clicks, int firstRuns)
             }
             slowestOpen = std::isnan(slowestOpen) ? it->second.maxMs : std::max(slowestOpen, it->second.maxMs);
             closeMedians.push_back(it->second.closeMedianMs);
-            slowestClose = std::isnan(slowestClose) ? it->second.closeMaxMs : std::max(slowestClose, it->second.closeMaxMs);
+            slowestClose =
+                std::isnan(slowestClose) ? it->second.closeMaxMs : std::max(slowestClose, it->second.closeMaxMs);
         }
         // The ten levels differ in their pictures; each is opened 20 times
         // and judged by its median, so one stray open does not decide.
         const std::string measured = medians.size() == 10
-            ? Ms(Median(medians)) + " (worst level " + std::to_string(worstLevel) + ": " + Fmt("%.1f ms", worst) + ")"
-            : "failed";
+                                         ? Ms(Median(medians)) + " (worst level " + std::to_string(worstLevel) + ": "
+                                               + Fmt("%.1f ms", worst) + ")"
+                                         : "failed";
         Row("(b) level open, warm (median / worst of 10 levels)", measured, "-", "<= 16.7 ms",
             medians.size() == 10 ? Verdict(Median(medians), worst) : "failed");
         if (medians.size() == 10) {
@@ -371,7 +375,9 @@ void MeasureLevelsAndClicks(bool levels, bool clicks, int firstRuns)
         const std::string laterClicks = "(c) later answer click (" + std::to_string(kClicks) + " clicks)";
         const double first = Median(firstClick);
         Row("(c) first answer click (53 clips + player)", Ms(first), "-", "ideally < 16.7 ms",
-            std::isnan(first) ? "failed" : first < kFrameMs ? "yes" : "NO");
+            std::isnan(first)  ? "failed"
+            : first < kFrameMs ? "yes"
+                               : "NO");
         Progress("bare playbin: a clip replacing the countdown, " + std::to_string(kClicks) + " times each way");
         const std::string baseline = BareSwitch({});
         Note("bare playbin, the clip in a new playbin and the old one stopped on another thread: "
@@ -452,9 +458,8 @@ int main(int argc, char** argv)
         } else if (arg == "--suffix" && hasValue) {
             g_suffix = argv[++i];
         } else {
-            std::fprintf(stderr,
-                         "usage: kez_bench_run [--items start,level,click,memory] [--runs N] [--first-runs K]\n"
-                         "                     [--memory-runs M] [--suffix TEXT]\n");
+            std::fprintf(stderr, "usage: kez_bench_run [--items start,level,click,memory] [--runs N] [--first-runs K]\n"
+                                 "                     [--memory-runs M] [--suffix TEXT]\n");
             return 2;
         }
     }

@@ -5,9 +5,9 @@
 
 #include "bench_support.h"
 
+#include "app/startup.h"
 #include "platform/runtime.h"
 #include "platform/window.h"
-#include "app/startup.h"
 #include "screens/w_start.h"
 
 #include <exception>

@@ -5,6 +5,8 @@
 namespace AnswerKeys {
 namespace {
 
+// Ten answers a row, as the question bank numbers them.
+// clang-format off
 constexpr std::array<int, 50> kLevel1 = {
     4, 3, 3, 2, 4, 1, 2, 4, 2, 3,
     2, 3, 3, 4, 3, 1, 2, 2, 4, 2,
@@ -62,6 +64,7 @@ constexpr std::array<int, 30> kLevel10 = {
 constexpr std::array<std::span<const int>, kLevelCount> kKeys = {
     kLevel1, kLevel2, kLevel3, kLevel4, kLevel5,
     kLevel6, kLevel7, kLevel8, kLevel9, kLevel10};
+// clang-format on
 
 } // namespace
 

@@ -10,18 +10,10 @@ constexpr std::int64_t kNoControlArray = -2147483648LL;
 Settings Head(const ControlPlace& p)
 {
     return {
-        Set::Text("Name", p.name),
-        Set::Int("Index", kNoControlArray),
-        Set::Int("Left", p.rect.left()),
-        Set::Int("Top", p.rect.top()),
-        Set::Int("Width", p.rect.width()),
-        Set::Int("Height", p.rect.height()),
-        Set::Bool("LockLeft", true),
-        Set::Bool("LockTop", true),
-        Set::Bool("LockRight", false),
-        Set::Bool("LockBottom", false),
-        Set::Int("TabPanelIndex", 0),
-        Set::Int("TabIndex", p.tabIndex),
+        Set::Text("Name", p.name),      Set::Int("Index", kNoControlArray), Set::Int("Left", p.rect.left()),
+        Set::Int("Top", p.rect.top()),  Set::Int("Width", p.rect.width()),  Set::Int("Height", p.rect.height()),
+        Set::Bool("LockLeft", true),    Set::Bool("LockTop", true),         Set::Bool("LockRight", false),
+        Set::Bool("LockBottom", false), Set::Int("TabPanelIndex", 0),       Set::Int("TabIndex", p.tabIndex),
         Set::Bool("TabStop", true),
     };
 }

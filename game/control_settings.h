@@ -12,7 +12,7 @@
 // window), its rectangle in window coordinates and its tab index.
 struct ControlPlace {
     const char* name;
-    const char* parent;  // nullptr: the list has no InitialParent entry
+    const char* parent; // nullptr: the list has no InitialParent entry
     QRect rect;
     int tabIndex;
     bool visible = true;

@@ -11,8 +11,8 @@ public:
     MainMenuBar();
 
 private:
-    void Untitled0();  // the File menu
-    void Untitled1();  // the Edit menu
+    void Untitled0(); // the File menu
+    void Untitled1(); // the Edit menu
 };
 
 } // namespace kez

@@ -6,8 +6,8 @@
 
 namespace Module1 {
 
-std::int64_t Level1Answer = 0, Level2Answer = 0, Level3Answer = 0, Level4Answer = 0, Level5Answer = 0,
-             Level6Answer = 0, Level7Answer = 0, Level8Answer = 0, Level9Answer = 0, Level10Answer = 0;
+std::int64_t Level1Answer = 0, Level2Answer = 0, Level3Answer = 0, Level4Answer = 0, Level5Answer = 0, Level6Answer = 0,
+             Level7Answer = 0, Level8Answer = 0, Level9Answer = 0, Level10Answer = 0;
 bool TheAnswer1 = false;
 Ref<RefList<Movie>> CorrectVideo = New<RefList<Movie>>(15);
 Ref<RefList<Movie>> WrongVideo = New<RefList<Movie>>(36);

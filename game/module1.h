@@ -12,8 +12,8 @@ namespace Module1 {
 
 // The right answer area of the question each level shows (0 until the
 // level first opens).
-extern std::int64_t Level1Answer, Level2Answer, Level3Answer, Level4Answer, Level5Answer,
-    Level6Answer, Level7Answer, Level8Answer, Level9Answer, Level10Answer;
+extern std::int64_t Level1Answer, Level2Answer, Level3Answer, Level4Answer, Level5Answer, Level6Answer, Level7Answer,
+    Level8Answer, Level9Answer, Level10Answer;
 
 // Whether the last answer click was right.
 extern bool TheAnswer1;
@@ -22,8 +22,8 @@ extern bool TheAnswer1;
 // the lists, or nothing for a clip that failed to load (the draw may still
 // pick it: the player ends nothing at once). Made at start-up with every
 // entry empty.
-extern Ref<RefList<Movie>> CorrectVideo;  // 16 entries, 0..15
-extern Ref<RefList<Movie>> WrongVideo;    // 37 entries, 0..36
+extern Ref<RefList<Movie>> CorrectVideo; // 16 entries, 0..15
+extern Ref<RefList<Movie>> WrongVideo;   // 37 entries, 0..36
 
 // The drawn clip indexes.
 extern std::int64_t num1, num1a;

@@ -5,10 +5,10 @@
 #include <array>
 
 // Each accessor owns its own slot: no two items ever share an object.
-#define KEZ_DEFINE_PICTURE(name) \
-    Ref<Picture> name()          \
-    {                            \
-        static PictureSlot slot; \
+#define KEZ_DEFINE_PICTURE(name)  \
+    Ref<Picture> name()           \
+    {                             \
+        static PictureSlot slot;  \
         return slot.Fetch(#name); \
     }
 #define KEZ_DEFINE_QUESTIONS(level, QUESTIONS, prefix) QUESTIONS(KEZ_DEFINE_PICTURE, prefix)

@@ -6,6 +6,7 @@
 // is named here once. Plain preprocessor lists, so the build-time tools
 // can read them without the game's libraries.
 
+// clang-format off
 // Question pictures: L, the level, then the question number in three digits.
 #define KEZ_QUESTIONS_30(X, P) \
     X(P##001) X(P##002) X(P##003) X(P##004) X(P##005) X(P##006) X(P##007) X(P##008) X(P##009) X(P##010) \
@@ -56,3 +57,4 @@
 
 // The one sound.
 #define KEZ_SOUNDS(X) X(sadmusic)
+// clang-format on

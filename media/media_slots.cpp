@@ -42,7 +42,8 @@ Ref<FolderItem> UsableChild(const FolderItem& folder, const QString& name, Entry
     const QString problem = ProblemWith(path, entry);
     Ref<FolderItem> child = problem.isEmpty() ? folder.Child(name) : nullptr;
     if (!child)
-        MediaFaults::Report(path, subject + QLatin1Char(' ') + (problem.isEmpty() ? QStringLiteral("not found") : problem));
+        MediaFaults::Report(path,
+                            subject + QLatin1Char(' ') + (problem.isEmpty() ? QStringLiteral("not found") : problem));
     return child;
 }
 

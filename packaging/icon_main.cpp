@@ -36,8 +36,8 @@ QImage PaintIcon()
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(plate.adjusted(4, 4, -4, -4), 36, 36);
 
-    Theme::PaintOutlinedText(painter, QRectF(16, 40, kSize - 32, 130), QStringLiteral("KZ"),
-                             Theme::HeavyTitleFont(118), Theme::kGold, QColor(60, 30, 0), 6);
+    Theme::PaintOutlinedText(painter, QRectF(16, 40, kSize - 32, 130), QStringLiteral("KZ"), Theme::HeavyTitleFont(118),
+                             Theme::kGold, QColor(60, 30, 0), 6);
     Theme::PaintLabelDisc(painter, QPointF(kSize / 2.0, 196), 30, QStringLiteral("?"));
     return image;
 }

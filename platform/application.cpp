@@ -4,7 +4,7 @@
 
 namespace {
 Application* g_registered = nullptr;
-}
+} // namespace
 
 Application* Application::Registered() { return g_registered; }
 

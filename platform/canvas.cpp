@@ -20,7 +20,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         if (image_.isNull())
-            return;  // transparent: what lies beneath shows through
+            return; // transparent: what lies beneath shows through
         if (scaled_.size() != size())
             scaled_ = image_.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         QPainter(this).drawImage(QPoint(0, 0), scaled_);

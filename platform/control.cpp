@@ -4,10 +4,7 @@
 
 Control::Control(Window* owner) : owner_(Require(owner, "control made on no window")) {}
 
-Control::~Control()
-{
-    delete widget_.data();
-}
+Control::~Control() { delete widget_.data(); }
 
 void Control::Attach(QWidget* widget)
 {
@@ -71,10 +68,26 @@ void Control::ApplySetting(const Setting& s)
     using C = Control;
     static const SettingTable<Control> table = {
         {"Name", [](C& c, const Setting& s) { c.name_ = TextValue(s); }},
-        {"Left", [](C& c, const Setting& s) { c.bounds_.moveLeft(NarrowIntValue(s)); c.SyncGeometry(); }},
-        {"Top", [](C& c, const Setting& s) { c.bounds_.moveTop(NarrowIntValue(s)); c.SyncGeometry(); }},
-        {"Width", [](C& c, const Setting& s) { c.bounds_.setWidth(NarrowIntValue(s)); c.SyncGeometry(); }},
-        {"Height", [](C& c, const Setting& s) { c.bounds_.setHeight(NarrowIntValue(s)); c.SyncGeometry(); }},
+        {"Left",
+         [](C& c, const Setting& s) {
+             c.bounds_.moveLeft(NarrowIntValue(s));
+             c.SyncGeometry();
+         }},
+        {"Top",
+         [](C& c, const Setting& s) {
+             c.bounds_.moveTop(NarrowIntValue(s));
+             c.SyncGeometry();
+         }},
+        {"Width",
+         [](C& c, const Setting& s) {
+             c.bounds_.setWidth(NarrowIntValue(s));
+             c.SyncGeometry();
+         }},
+        {"Height",
+         [](C& c, const Setting& s) {
+             c.bounds_.setHeight(NarrowIntValue(s));
+             c.SyncGeometry();
+         }},
         {"Visible", [](C& c, const Setting& s) { c.SetVisible(BoolValue(s)); }},
         {"Enabled", [](C& c, const Setting& s) { c.SetEnabled(BoolValue(s)); }},
         {"HelpTag", [](C& c, const Setting& s) { c.SetHelpTag(TextValue(s)); }},

@@ -16,21 +16,24 @@ public:
 class NilObjectException : public RuntimeException {
 public:
     explicit NilObjectException(const std::string& what = "missing object")
-        : RuntimeException("NilObjectException: " + what) {}
+        : RuntimeException("NilObjectException: " + what)
+    {}
 };
 
 // An object was converted to a class it does not belong to.
 class IllegalCastException : public RuntimeException {
 public:
     explicit IllegalCastException(const std::string& what = "illegal class conversion")
-        : RuntimeException("IllegalCastException: " + what) {}
+        : RuntimeException("IllegalCastException: " + what)
+    {}
 };
 
 // An index lies outside a list's bounds.
 class OutOfBoundsException : public RuntimeException {
 public:
     explicit OutOfBoundsException(const std::string& what = "index out of bounds")
-        : RuntimeException("OutOfBoundsException: " + what) {}
+        : RuntimeException("OutOfBoundsException: " + what)
+    {}
 };
 
 // Raises the missing-object error when p is nothing; otherwise returns it.

@@ -25,7 +25,7 @@ bool IsPlainEntryName(const QString& name)
     // Names can come from outside the game; one that could reach another
     // folder is never an entry of this one.
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+           && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
 // The first bytes of a readable regular file; empty for anything else.
@@ -50,13 +50,13 @@ bool LooksLikeMovie(const QByteArray& header)
 bool IsMpegAudioFrameSync(const QByteArray& header)
 {
     return header.size() >= 2 && static_cast<quint8>(header[0]) == 0xFF
-        && (static_cast<quint8>(header[1]) & 0xE0) == 0xE0;
+           && (static_cast<quint8>(header[1]) & 0xE0) == 0xE0;
 }
 
 bool LooksLikeSound(const QByteArray& header)
 {
     return header.startsWith("ID3") || IsMpegAudioFrameSync(header) || header.startsWith("OggS")
-        || (header.startsWith("RIFF") && header.mid(8, 4) == "WAVE");
+           || (header.startsWith("RIFF") && header.mid(8, 4) == "WAVE");
 }
 
 bool DecodesLosslessly(const QByteArray& native) { return QFile::encodeName(QFile::decodeName(native)) == native; }
@@ -66,7 +66,7 @@ bool SameEntry(int fd, const QByteArray& path)
     struct stat opened {};
     struct stat named {};
     return ::fstat(fd, &opened) == 0 && ::stat(path.constData(), &named) == 0 && opened.st_dev == named.st_dev
-        && opened.st_ino == named.st_ino;
+           && opened.st_ino == named.st_ino;
 }
 
 // The process's link to the entry at `native`: an entry opened only to be
@@ -106,7 +106,7 @@ QString QtPathOf(const QByteArray& native)
     }
     const QString link = ProcessLinkTo(native.left(cut));
     if (link.isEmpty())
-        return QFile::decodeName(native);  // not there: it is not found either way
+        return QFile::decodeName(native); // not there: it is not found either way
     return link + QFile::decodeName(native.mid(cut));
 }
 
@@ -126,8 +126,7 @@ QByteArray ExecutablePath()
 
 FolderItem::FolderItem(const QString& path)
     : path_(QFile::encodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath())))
-{
-}
+{}
 
 FolderItem::FolderItem(NativeBytes path) : path_(std::move(path.path)) {}
 

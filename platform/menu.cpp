@@ -20,12 +20,9 @@ struct FieldEdit {
 };
 
 constexpr FieldEdit kFieldEdits[] = {
-    {Role::Undo, [](QLineEdit& f) { f.undo(); }},
-    {Role::Cut, [](QLineEdit& f) { f.cut(); }},
-    {Role::Copy, [](QLineEdit& f) { f.copy(); }},
-    {Role::Paste, [](QLineEdit& f) { f.paste(); }},
-    {Role::Clear, [](QLineEdit& f) { f.del(); }},
-    {Role::SelectAll, [](QLineEdit& f) { f.selectAll(); }},
+    {Role::Undo, [](QLineEdit& f) { f.undo(); }}, {Role::Cut, [](QLineEdit& f) { f.cut(); }},
+    {Role::Copy, [](QLineEdit& f) { f.copy(); }}, {Role::Paste, [](QLineEdit& f) { f.paste(); }},
+    {Role::Clear, [](QLineEdit& f) { f.del(); }}, {Role::SelectAll, [](QLineEdit& f) { f.selectAll(); }},
 };
 
 void EditFocusedField(Role role)
@@ -69,7 +66,7 @@ void AddItem(QWidget* menu, const Ref<MenuItem>& item)
         return;
     }
     QMenu* sub = qobject_cast<QMenuBar*>(menu) ? static_cast<QMenuBar*>(menu)->addMenu(item->Text)
-                                                : static_cast<QMenu*>(menu)->addMenu(item->Text);
+                                               : static_cast<QMenu*>(menu)->addMenu(item->Text);
     sub->menuAction()->setVisible(item->Visible);
     for (int i = 0; i < item->Count(); ++i)
         AddItem(sub, item->Item(i));

@@ -22,8 +22,8 @@ public:
 
     QString Name;
     Role StandardRole = Role::None;
-    QString Text;                       // "&" marks the access key; "-" is a separator
-    std::optional<QString> KeyboardShortcut;  // "Cmd+Q" style; unset or empty: none
+    QString Text;                            // "&" marks the access key; "-" is a separator
+    std::optional<QString> KeyboardShortcut; // "Cmd+Q" style; unset or empty: none
     bool AutoEnable = false;
     bool Visible = true;
 

@@ -166,10 +166,7 @@ void MoviePlayerView::paintEvent(QPaintEvent*)
     painter.drawImage(rect(), frame_);
 }
 
-MoviePlayer::MoviePlayer(Window* owner) : Control(owner), view_(new MoviePlayerView(this))
-{
-    Attach(view_);
-}
+MoviePlayer::MoviePlayer(Window* owner) : Control(owner), view_(new MoviePlayerView(this)) { Attach(view_); }
 
 // The view goes with the control (see Control), taking its pipeline and any
 // Stop still queued with it.

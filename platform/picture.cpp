@@ -14,7 +14,7 @@ bool IsPlainItemName(const QString& name)
     // Item names are fixed by the game; anything that could walk out of the
     // Pictures folder is simply not a packaged picture.
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-        && !name.startsWith(QLatin1Char('.'));
+           && !name.startsWith(QLatin1Char('.'));
 }
 
 } // namespace

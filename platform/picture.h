@@ -32,7 +32,7 @@ private:
 
     QByteArray encoded_;
     QSize size_;
-    QString sourcePath_;  // the file it was read from, if any
+    QString sourcePath_; // the file it was read from, if any
 };
 
 // The application picture lookup: the picture packaged with the game under

@@ -31,9 +31,9 @@ int g_live = 0;
 // and the video sink, so it outlives the playback while a call is on its way.
 struct Playback::Mailbox {
     std::mutex mutex;
-    QObject* owner = nullptr;        // nothing once its pipeline is retired
-    QImage frame;                    // the newest picture, not yet taken
-    bool framePosted = false;        // a call to take it is on its way
+    QObject* owner = nullptr; // nothing once its pipeline is retired
+    QImage frame;             // the newest picture, not yet taken
+    bool framePosted = false; // a call to take it is on its way
 
     // User-interface thread only.
     bool alive = true;
@@ -112,13 +112,14 @@ QImage ImageOf(GstSample* sample)
         delete mapped;
         return {};
     }
-    return QImage(static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(mapped, 0)), GST_VIDEO_FRAME_WIDTH(mapped),
-                  GST_VIDEO_FRAME_HEIGHT(mapped), GST_VIDEO_FRAME_PLANE_STRIDE(mapped, 0), QImage::Format_RGB32,
-                  [](void* frame) {
-                      gst_video_frame_unmap(static_cast<GstVideoFrame*>(frame));
-                      delete static_cast<GstVideoFrame*>(frame);
-                  },
-                  mapped);
+    return QImage(
+        static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(mapped, 0)), GST_VIDEO_FRAME_WIDTH(mapped),
+        GST_VIDEO_FRAME_HEIGHT(mapped), GST_VIDEO_FRAME_PLANE_STRIDE(mapped, 0), QImage::Format_RGB32,
+        [](void* frame) {
+            gst_video_frame_unmap(static_cast<GstVideoFrame*>(frame));
+            delete static_cast<GstVideoFrame*>(frame);
+        },
+        mapped);
 }
 
 void TakeFrame(const Box& box)
@@ -275,7 +276,8 @@ void Playback::Build()
     // on its streaming threads, and one that never answers would hang them
     // and every later stop. An output that goes nowhere keeps it from that
     // until a real one is known to answer.
-    GstElement* audio = MediaEngine::AudioOutput() == MediaEngine::Audio::Usable ? MediaEngine::MakeAudioSink() : nullptr;
+    GstElement* audio =
+        MediaEngine::AudioOutput() == MediaEngine::Audio::Usable ? MediaEngine::MakeAudioSink() : nullptr;
     if (audio) {
         g_object_set(pipeline_, "audio-sink", audio, nullptr);
         gst_object_unref(audio);
@@ -353,7 +355,8 @@ void Playback::CheckForStall()
 void Playback::Rewind()
 {
     if (pipeline_)
-        gst_element_seek_simple(pipeline_, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), 0);
+        gst_element_seek_simple(pipeline_, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT),
+                                0);
 }
 
 void Playback::Reset()

@@ -38,7 +38,4 @@ void PushButton::ApplySetting(const Setting& s)
         Control::ApplySetting(s);
 }
 
-void PushButton::ApplyFont()
-{
-    button_->setFont(FontFromSettings(*this));
-}
+void PushButton::ApplyFont() { button_->setFont(FontFromSettings(*this)); }

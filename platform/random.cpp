@@ -37,7 +37,4 @@ std::int64_t Random::InRange(std::int64_t lo, std::int64_t hi)
     return std::uniform_int_distribution<std::int64_t>(lo, hi)(engine_);
 }
 
-void Random::ScriptNextDraws(std::vector<std::int64_t> values)
-{
-    Scripted().assign(values.begin(), values.end());
-}
+void Random::ScriptNextDraws(std::vector<std::int64_t> values) { Scripted().assign(values.begin(), values.end()); }

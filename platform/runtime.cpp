@@ -259,10 +259,7 @@ void InitialiseFramework(std::function<void()> lateStartup)
     });
 }
 
-void RunEventLoop()
-{
-    g_exitCode = QApplication::exec();
-}
+void RunEventLoop() { g_exitCode = QApplication::exec(); }
 
 void Quit(int exitCode)
 {

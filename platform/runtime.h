@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QString>
 #include <exception>
 #include <functional>
-#include <QString>
 
 class Application;
 class QObject;
@@ -75,9 +75,9 @@ bool IsHeadless();
 
 // Seams for tests: where error reports and web addresses go.
 using ErrorReporter = std::function<void(const QString& message)>;
-void SetErrorReporter(ErrorReporter reporter);  // empty: the default report
+void SetErrorReporter(ErrorReporter reporter); // empty: the default report
 using WebOpener = std::function<void(const QString& url)>;
-void SetWebOpener(WebOpener opener);            // empty: the default browser
+void SetWebOpener(WebOpener opener); // empty: the default browser
 
 // Opens a web address in the default browser.
 void ShowURL(const QString& url);

@@ -26,10 +26,7 @@ private:
     TextField* owner_;
 };
 
-TextField::TextField(Window* owner) : Control(owner), view_(new TextFieldWidget(this))
-{
-    Attach(view_);
-}
+TextField::TextField(Window* owner) : Control(owner), view_(new TextFieldWidget(this)) { Attach(view_); }
 
 QString TextField::Text() const { return view_->text(); }
 
@@ -41,7 +38,8 @@ void TextField::ApplySetting(const Setting& s)
         {"Text", [](F& f, const Setting& s) { f.view_->setText(TextValue(s)); }},
         {"CueText", [](F& f, const Setting& s) { f.view_->setPlaceholderText(TextValue(s)); }},
         {"ReadOnly", [](F& f, const Setting& s) { f.view_->setReadOnly(BoolValue(s)); }},
-        {"Password", [](F& f, const Setting& s) { f.view_->setEchoMode(BoolValue(s) ? QLineEdit::Password : QLineEdit::Normal); }},
+        {"Password",
+         [](F& f, const Setting& s) { f.view_->setEchoMode(BoolValue(s) ? QLineEdit::Password : QLineEdit::Normal); }},
         {"Border", [](F& f, const Setting& s) { f.view_->setFrame(BoolValue(s)); }},
         {"TextFont", font},
         {"TextSize", font},

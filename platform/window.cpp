@@ -133,10 +133,7 @@ void Window::Show()
     frame_->activateWindow();
 }
 
-void Window::Close()
-{
-    frame_->close();
-}
+void Window::Close() { frame_->close(); }
 
 bool Window::Visible() const { return frame_->isVisible(); }
 

@@ -1,14 +1,14 @@
 #include "level_screen.h"
 
 #include "game/answer_keys.h"
+#include "game/control_settings.h"
+#include "game/main_menu_bar.h"
+#include "game/module1.h"
 #include "media/catalogue.h"
 #include "platform/errors.h"
 #include "platform/list.h"
 #include "platform/random.h"
 #include "platform/runtime.h"
-#include "game/control_settings.h"
-#include "game/main_menu_bar.h"
-#include "game/module1.h"
 #include "screens/w_start.h"
 
 #include <array>
@@ -20,7 +20,7 @@ constexpr QRect kImageWellRect{632, 78, 613, 466};
 constexpr QRect kBannerRect{20, 8, 1225, 66};
 constexpr QRect kTelevisionRect{20, 83, 600, 464};
 constexpr int kAnswerColumns[] = {643, 940};
-constexpr int kAnswerRowStep = 99;  // second row starts 99 px below the first
+constexpr int kAnswerRowStep = 99; // second row starts 99 px below the first
 constexpr int kAnswerWidth = 295;
 
 void Nothing(Control&) {}
@@ -28,10 +28,10 @@ void Nothing(Control&) {}
 } // namespace
 
 LevelScreen::LevelScreen(const LevelRecord& record)
-    : Window(QString::fromLatin1(record.className)), record_(record),
+    : Window(QString::fromLatin1(record.className)),
+      record_(record),
       answerAreas_(static_cast<size_t>(AnswerKeys::AreaCount(record.level)), nullptr)
-{
-}
+{}
 
 ::Canvas* LevelScreen::AnswerArea(int k) const
 {
@@ -57,8 +57,9 @@ void LevelScreen::CreateControls()
     for (int k = 1; k <= AnswerAreaCount(); ++k)
         CreateAnswerArea(k);
 
-    canvas5_ = BuildControl<::Canvas>("Canvas5", CanvasSettings({"Canvas5", "", kBannerRect, 3}),
-                                      [this](::Canvas& c) { c.SetBackdrop(record_.badge()); }, Nothing);
+    canvas5_ = BuildControl<::Canvas>(
+        "Canvas5", CanvasSettings({"Canvas5", "", kBannerRect, 3}),
+        [this](::Canvas& c) { c.SetBackdrop(record_.badge()); }, Nothing);
     playAgainButton_ = BuildControl<PushButton>(
         "PlayAgainButton",
         PushButtonSettings({"PlayAgainButton", "Canvas5", {500, 24, 120, 47}, 0, false},
@@ -71,15 +72,16 @@ void LevelScreen::CreateControls()
         Nothing, [this](PushButton& b) { b.Action = [this](PushButton* s) { QuitButton_Action(s); }; });
     textField1_ = BuildControl<TextField>(
         "TextField1",
-        TextFieldSettings({"TextField1", record_.textFieldNamesWindow ? "" : nullptr,
-                           {0, record_.textFieldTop, 80, 22}, 4}),
+        TextFieldSettings(
+            {"TextField1", record_.textFieldNamesWindow ? "" : nullptr, {0, record_.textFieldTop, 80, 22}, 4}),
         Nothing, [this](TextField& f) {
             f.KeyDown = [this](TextField* s, const QString& key) { return TextField1_KeyDown(s, key); };
         });
     timer1_ = BuildControl<::Timer>("Timer1", TimerSettings(1, 1), Nothing,
                                     [this](::Timer& t) { t.Action = [this](::Timer* s) { Timer1_Action(s); }; });
-    canvas6_ = BuildControl<::Canvas>("Canvas6", CanvasSettings({"Canvas6", "", kTelevisionRect, 5}),
-                                      [](::Canvas& c) { c.SetBackdrop(TV600466()); }, Nothing);
+    canvas6_ = BuildControl<::Canvas>(
+        "Canvas6", CanvasSettings({"Canvas6", "", kTelevisionRect, 5}), [](::Canvas& c) { c.SetBackdrop(TV600466()); },
+        Nothing);
 
     if (!playerFirst)
         CreateMoviePlayer1();

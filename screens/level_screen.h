@@ -75,7 +75,7 @@ private:
     TextField* textField1_ = nullptr;
     ::Timer* timer1_ = nullptr;
     ::Canvas* canvas6_ = nullptr;
-    std::vector<::Canvas*> answerAreas_;  // as many as the level has answers
+    std::vector<::Canvas*> answerAreas_; // as many as the level has answers
 };
 
 // The three handlers of one answer area, members of the screen class that

@@ -33,8 +33,8 @@ using namespace Module1;
 const LevelRecord kRecords[] = {
     {1, kez::W_1_Kez_Starter::kClassName, &kez_starter, &Level1Answer, &Screen<W_1_Kez_Starter>,
      &Screen<W_2_Kez_Novice>, P::LastInsideFrame, -52, true, 120, 348, 93},
-    {2, kez::W_2_Kez_Novice::kClassName, &kez_novice, &Level2Answer, &Screen<W_2_Kez_Novice>,
-     &Screen<W_3_Kez_Amateur>, P::FirstOnWindow, -49, false, 120, 348, 93},
+    {2, kez::W_2_Kez_Novice::kClassName, &kez_novice, &Level2Answer, &Screen<W_2_Kez_Novice>, &Screen<W_3_Kez_Amateur>,
+     P::FirstOnWindow, -49, false, 120, 348, 93},
     {3, kez::W_3_Kez_Amateur::kClassName, &kez_amateur, &Level3Answer, &Screen<W_3_Kez_Amateur>,
      &Screen<W_4_Kez_Intermediate>, P::FirstOnWindow, -49, false, 120, 348, 93},
     {4, kez::W_4_Kez_Intermediate::kClassName, &kez_intermediate, &Level4Answer, &Screen<W_4_Kez_Intermediate>,
@@ -43,14 +43,14 @@ const LevelRecord kRecords[] = {
      &Screen<W_6_Kez_Advanced>, P::FirstOnWindow, -48, false, 120, 348, 93},
     {6, kez::W_6_Kez_Advanced::kClassName, &kez_advanced, &Level6Answer, &Screen<W_6_Kez_Advanced>,
      &Screen<W_7_Kez_Expert>, P::FirstOnWindow, -48, false, 120, 348, 93},
-    {7, kez::W_7_Kez_Expert::kClassName, &kez_expert, &Level7Answer, &Screen<W_7_Kez_Expert>,
-     &Screen<W_8_Kez_Master>, P::FirstOnWindow, -48, false, 120, 348, 93},
+    {7, kez::W_7_Kez_Expert::kClassName, &kez_expert, &Level7Answer, &Screen<W_7_Kez_Expert>, &Screen<W_8_Kez_Master>,
+     P::FirstOnWindow, -48, false, 120, 348, 93},
     {8, kez::W_8_Kez_Master::kClassName, &kez_master, &Level8Answer, &Screen<W_8_Kez_Master>,
      &Screen<W_9_Kez_GrandMaster>, P::FirstOnWindow, -48, false, 120, 348, 93},
     {9, kez::W_9_Kez_GrandMaster::kClassName, &kez_grandmaster, &Level9Answer, &Screen<W_9_Kez_GrandMaster>,
      &Screen<W_10_Kez_Zelnir>, P::FirstOnWindow, -48, false, 86, 348, 93},
-    {10, kez::W_10_Kez_Zelnir::kClassName, &kez_zelnir, &Level10Answer, &Screen<W_10_Kez_Zelnir>,
-     &Screen<W_Start>, P::FirstOnWindow, -48, false, 120, 394, 130},
+    {10, kez::W_10_Kez_Zelnir::kClassName, &kez_zelnir, &Level10Answer, &Screen<W_10_Kez_Zelnir>, &Screen<W_Start>,
+     P::FirstOnWindow, -48, false, 120, 394, 130},
 };
 
 } // namespace

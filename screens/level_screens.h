@@ -6,11 +6,11 @@
 // implementation, with an implicit-instance accessor of the same name.
 namespace kez {
 
-#define KEZ_LEVEL_SCREEN_CLASS(ClassName, level)                          \
-    class ClassName : public FourAnswerLevel {                           \
-    public:                                                              \
+#define KEZ_LEVEL_SCREEN_CLASS(ClassName, level)                             \
+    class ClassName : public FourAnswerLevel {                               \
+    public:                                                                  \
         static constexpr const char* kClassName = #ClassName "." #ClassName; \
-        ClassName() : FourAnswerLevel(LevelRecordOf(level)) {}           \
+        ClassName() : FourAnswerLevel(LevelRecordOf(level)) {}               \
     };
 
 KEZ_LEVEL_SCREEN_CLASS(W_1_Kez_Starter, 1)

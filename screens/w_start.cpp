@@ -35,9 +35,11 @@ void W_Start::Layout()
 
 void W_Start::CreateControls()
 {
-    BuildControl<PushButton>(kStartButton.name, PushButtonSettings(kStartButton, {"START THE GAME", true, "Arial Black", 20}),
-                             NoBackdrop, [this](PushButton& b) { b.Action = [this](PushButton* s) { Start_Button_Action(s); }; });
-    BuildControl<PushButton>(kQuitButton.name, PushButtonSettings(kQuitButton, {"Quit", false, "System", 0}), NoBackdrop,
+    BuildControl<PushButton>(kStartButton.name,
+                             PushButtonSettings(kStartButton, {"START THE GAME", true, "Arial Black", 20}), NoBackdrop,
+                             [this](PushButton& b) { b.Action = [this](PushButton* s) { Start_Button_Action(s); }; });
+    BuildControl<PushButton>(kQuitButton.name, PushButtonSettings(kQuitButton, {"Quit", false, "System", 0}),
+                             NoBackdrop,
                              [this](PushButton& b) { b.Action = [this](PushButton* s) { QuitButton_Action(s); }; });
 
     using Handler = bool (W_Start::*)(::Canvas*, std::int64_t, std::int64_t);

@@ -1,10 +1,10 @@
 #include "game_driver.h"
 
 #include "game/answer_keys.h"
-#include "screens/level_screen.h"
-#include "screens/level_screens.h"
 #include "media/catalogue.h"
 #include "platform/random.h"
+#include "screens/level_screen.h"
+#include "screens/level_screens.h"
 #include "screens/w_start.h"
 
 #include <QCoreApplication>
@@ -33,9 +33,12 @@ std::uint32_t Mix(std::uint32_t x)
 const char* EndingName(Ending ending)
 {
     switch (ending) {
-    case Ending::WrongAnswer: return "a wrong answer";
-    case Ending::TimeOut: return "a time-out";
-    case Ending::Win: return "a win";
+    case Ending::WrongAnswer:
+        return "a wrong answer";
+    case Ending::TimeOut:
+        return "a time-out";
+    case Ending::Win:
+        return "a win";
     }
     return "?";
 }
@@ -118,7 +121,10 @@ long ResidentKiB()
 
 QString Plan::Describe() const
 {
-    return QStringLiteral("reach level %1, end with %2, seed %3").arg(reach).arg(QLatin1String(EndingName(ending))).arg(seed);
+    return QStringLiteral("reach level %1, end with %2, seed %3")
+        .arg(reach)
+        .arg(QLatin1String(EndingName(ending)))
+        .arg(seed);
 }
 
 Plan SoakPlan(int game)
@@ -180,8 +186,12 @@ bool Player::BackToStart(Window* leaving, const QString& how)
         })) {
         const kez::W_Start* start = OpenStartScreen();
         failure_ += QStringLiteral(" (start screen %1, the screen left %2)")
-                        .arg(QLatin1String(!start ? "not open" : start->Visible() ? "showing" : "hidden"),
-                             QLatin1String(old.isNull() ? "discarded" : old->IsOpen() ? "still open" : "closed"));
+                        .arg(QLatin1String(!start             ? "not open"
+                                           : start->Visible() ? "showing"
+                                                              : "hidden"),
+                             QLatin1String(old.isNull()    ? "discarded"
+                                           : old->IsOpen() ? "still open"
+                                                           : "closed"));
         return false;
     }
     if (Window::OpenCount() != 1)
@@ -194,8 +204,8 @@ bool Player::Play(const Plan& plan)
     failure_.clear();
     const std::uint32_t s = plan.seed;
     auto question = [s](int level) {
-        return static_cast<std::int64_t>((s / 7 + static_cast<std::uint32_t>(level) * 13) %
-                                         static_cast<std::uint32_t>(AnswerKeys::QuestionCount(level)));
+        return static_cast<std::int64_t>((s / 7 + static_cast<std::uint32_t>(level) * 13)
+                                         % static_cast<std::uint32_t>(AnswerKeys::QuestionCount(level)));
     };
     const int correctClip = static_cast<int>(s % 16);
     const int wrongClip = static_cast<int>((s >> 4) % 37);
@@ -258,8 +268,9 @@ bool Player::Play(const Plan& plan)
                   [&] { return guard && LossButtonsShowing(*guard); }))
             return false;
         if (screen->ImageWell1()->Image() != lossPicture())
-            return Fail(QStringLiteral("level %1 lost with %2 shows another picture").arg(level).arg(
-                QLatin1String(EndingName(plan.ending))));
+            return Fail(QStringLiteral("level %1 lost with %2 shows another picture")
+                            .arg(level)
+                            .arg(QLatin1String(EndingName(plan.ending))));
         Click(screen->PlayAgainButton());
         return BackToStart(screen, QStringLiteral("PLAY AGAIN"));
     }

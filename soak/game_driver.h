@@ -12,7 +12,7 @@ class PushButton;
 class Window;
 namespace kez {
 class W_Start;
-}
+} // namespace kez
 
 // Plays the game through its real screens as a player would: clicks go to
 // the controls' own widgets, and between clicks the event loop runs while

@@ -13,10 +13,10 @@
 
 #include "game_driver.h"
 
+#include "app/startup.h"
 #include "platform/folder_item.h"
 #include "platform/runtime.h"
 #include "platform/sound.h"
-#include "app/startup.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -124,7 +124,6 @@ private:
     };
     std::vector<Sample> samples_;
 };
-
 
 int Soak(const Options& options)
 {

@@ -13,8 +13,8 @@ namespace {
 struct KeyFacts {
     int level;
     int questions;
-    std::array<int, 4> rightPerArea;                  // how often areas 1..4 hold the right answer
-    std::vector<std::pair<int, int>> spotValues;      // (index, area)
+    std::array<int, 4> rightPerArea;             // how often areas 1..4 hold the right answer
+    std::vector<std::pair<int, int>> spotValues; // (index, area)
 };
 
 const KeyFacts kFacts[] = {

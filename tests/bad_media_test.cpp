@@ -8,13 +8,13 @@
 #include "support/layout_run.h"
 #include "support/qt_app.h"
 
-#include "screens/level_screen.h"
-#include "screens/level_screens.h"
 #include "media/catalogue.h"
 #include "platform/media_engine.h"
 #include "platform/random.h"
 #include "platform/runtime.h"
 #include "platform/sound.h"
+#include "screens/level_screen.h"
+#include "screens/level_screens.h"
 #include "screens/w_start.h"
 #include "soak/game_driver.h"
 
@@ -149,7 +149,7 @@ struct BrokenMedia {
     std::vector<QString> reported;
     // What each level screen shows besides, checked as it opens.
     std::function<void(const LevelScreen&)> onLevel = {};
-    bool needsNonRoot = false;  // the superuser reads whatever it likes
+    bool needsNonRoot = false; // the superuser reads whatever it likes
 };
 
 void PrintTo(const BrokenMedia& row, std::ostream* os) { *os << row.name; }
@@ -172,7 +172,7 @@ void NoPictureAnywhere(const LevelScreen& level)
 const QString kCountdown = QStringLiteral("TwentySecondTimer.mp4");
 const QString kTune = QStringLiteral("sadmusic.mp3");
 const QString kFinish = QStringLiteral("finish.mp4");
-const QString kQuestion = QStringLiteral("Pictures/L1001.png");  // level 1's first question, drawn by every row
+const QString kQuestion = QStringLiteral("Pictures/L1001.png"); // level 1's first question, drawn by every row
 const QString kResources;
 
 using E = EndsOn;
@@ -242,7 +242,8 @@ protected:
     // This process's own media folder, or an entry below it.
     static QString OwnPath(const QString& relativePath)
     {
-        const QString resources = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources"));
+        const QString resources =
+            QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources"));
         return relativePath.isEmpty() ? resources : resources + QLatin1Char('/') + relativePath;
     }
 

@@ -1,8 +1,8 @@
-#include "screens/level_screens.h"
 #include "media/catalogue.h"
 #include "platform/errors.h"
 #include "platform/runtime.h"
 #include "platform/window.h"
+#include "screens/level_screens.h"
 #include "screens/w_start.h"
 #include "support/layout_run.h"
 #include "support/qt_app.h"
@@ -115,7 +115,7 @@ void PutOwn(const QString& relativePath, const QByteArray& bytes)
 {
     const QString path = OwnResources() + QLatin1Char('/') + relativePath;
     QDir().mkpath(QFileInfo(path).path());
-    QFile::remove(path);  // may be a link into the shared fixture
+    QFile::remove(path); // may be a link into the shared fixture
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) << path.toStdString();
 }
@@ -145,8 +145,8 @@ public:
         }
         if (same)
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "expected reports of " << entries.join(", ").toStdString()
-                                             << ", got:\n" << reports_.join('\n').toStdString();
+        return ::testing::AssertionFailure() << "expected reports of " << entries.join(", ").toStdString() << ", got:\n"
+                                             << reports_.join('\n').toStdString();
     }
 
 private:
@@ -240,8 +240,9 @@ TEST_F(CatalogueTest, ItemsKeepTheirObjectsWhileWindowsComeAndGo)
         // The question shown is the very object its accessor keeps.
         const Ref<Picture> shown = level->ImageWell1()->Image();
         const auto questions = Catalogue::QuestionPictures(1);
-        EXPECT_TRUE(shown && std::any_of(questions.begin(), questions.end(),
-                                         [&](PictureAccessor question) { return question() == shown; }));
+        EXPECT_TRUE(shown && std::any_of(questions.begin(), questions.end(), [&](PictureAccessor question) {
+                        return question() == shown;
+                    }));
         level->Close();
         start->Close();
         delete level.data();

@@ -3,10 +3,10 @@
 // screen; only the wrong-answer picker runs.
 
 #include "game/answer_keys.h"
-#include "screens/level_screens.h"
+#include "game/module1.h"
 #include "media/catalogue.h"
 #include "platform/random.h"
-#include "game/module1.h"
+#include "screens/level_screens.h"
 #include "screens/w_start.h"
 #include "support/level_driver.h"
 
@@ -22,7 +22,8 @@ namespace {
 // The final level's members, checked by the compiler: the accessors and
 // handlers of its two answer areas, and nothing for a third or a fourth.
 template <class Screen>
-concept HasAreasOneAndTwo = requires(const Screen& s) {
+concept HasAreasOneAndTwo = requires(const Screen& s)
+{
     s.Canvas1();
     s.Canvas2();
     &Screen::Canvas1_MouseDown;
@@ -34,11 +35,17 @@ concept HasAreasOneAndTwo = requires(const Screen& s) {
 };
 
 template <class Screen>
-concept HasAnythingOfAreaThreeOrFour =
-    requires(const Screen& s) { s.Canvas3(); } || requires(const Screen& s) { s.Canvas4(); }
-    || requires { &Screen::Canvas3_MouseDown; } || requires { &Screen::Canvas3_MouseEnter; }
-    || requires { &Screen::Canvas3_MouseExit; } || requires { &Screen::Canvas4_MouseDown; }
-    || requires { &Screen::Canvas4_MouseEnter; } || requires { &Screen::Canvas4_MouseExit; };
+concept HasAnythingOfAreaThreeOrFour = requires(const Screen& s)
+{
+    s.Canvas3();
+}
+|| requires(const Screen& s) { s.Canvas4(); }
+|| requires { &Screen::Canvas3_MouseDown; }
+|| requires { &Screen::Canvas3_MouseEnter; }
+|| requires { &Screen::Canvas3_MouseExit; }
+|| requires { &Screen::Canvas4_MouseDown; }
+|| requires { &Screen::Canvas4_MouseEnter; }
+|| requires { &Screen::Canvas4_MouseExit; };
 
 static_assert(HasAreasOneAndTwo<kez::W_10_Kez_Zelnir>);
 static_assert(!HasAnythingOfAreaThreeOrFour<kez::W_10_Kez_Zelnir>);
@@ -150,7 +157,7 @@ TEST_F(FinalLevelTest, TimeOutEndsTheGameEvenAfterARightAnswer)
     ASSERT_TRUE(screen);
     std::vector<StopSeen> stops;
     RecordStops(screen, stops);
-    Module1::TheAnswer1 = true;  // level 9 was answered right
+    Module1::TheAnswer1 = true; // level 9 was answered right
     const int sadBefore = sadmusic()->PlayCount();
 
     ASSERT_TRUE(WaitFor([&] { return !stops.empty(); }));

@@ -77,8 +77,10 @@ protected:
         }
         QProcess install;
         install.setProcessChannelMode(QProcess::MergedChannels);
-        install.start(cmake, {QStringLiteral("--install"), FixturePaths::BuildDir(), QStringLiteral("--prefix"), prefix});
-        if (!install.waitForFinished(120000) || install.exitStatus() != QProcess::NormalExit || install.exitCode() != 0) {
+        install.start(cmake,
+                      {QStringLiteral("--install"), FixturePaths::BuildDir(), QStringLiteral("--prefix"), prefix});
+        if (!install.waitForFinished(120000) || install.exitStatus() != QProcess::NormalExit
+            || install.exitCode() != 0) {
             ADD_FAILURE() << "cmake --install failed:\n" << install.readAll().toStdString();
             return {};
         }
@@ -161,7 +163,7 @@ TEST_F(InstallTest, InstalledGameStartsFromAMovedFolderThroughALink)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     game.setProcessEnvironment(env);
-    game.setWorkingDirectory(scratch_.path());  // not beside the media
+    game.setWorkingDirectory(scratch_.path()); // not beside the media
     game.start(link, {});
     ASSERT_TRUE(game.waitForStarted(10000)) << game.errorString().toStdString();
     const bool ended = game.waitForFinished(2000);

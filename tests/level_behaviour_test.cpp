@@ -4,11 +4,11 @@
 // and ~0.3 s clips).
 
 #include "game/answer_keys.h"
-#include "screens/level_screens.h"
+#include "game/module1.h"
 #include "media/catalogue.h"
 #include "platform/random.h"
 #include "platform/runtime.h"
-#include "game/module1.h"
+#include "screens/level_screens.h"
 #include "screens/w_start.h"
 #include "support/layout_run.h"
 #include "support/level_driver.h"
@@ -55,16 +55,13 @@ struct Question {
 
 // Straight from the game's answer keys and question pictures.
 const Question kQuestions[] = {
-    {1, 0, 4, &L1001},   {1, 49, 4, &L1050},  {1, 5, 1, &L1006},
-    {2, 0, 1, &L2001},   {2, 49, 4, &L2050},  {2, 5, 3, &L2006},
-    {3, 0, 3, &L3001},   {3, 2, 4, &L3003},   {3, 17, 1, &L3018},  {3, 29, 2, &L3030},
-    {4, 0, 1, &L4001},   {4, 2, 4, &L4003},   {4, 29, 1, &L4030},
-    {5, 0, 1, &L5001},   {5, 9, 3, &L5010},   {5, 29, 2, &L5030},
-    {6, 0, 1, &L6001},   {6, 12, 1, &L6013},  {6, 17, 4, &L6018},  {6, 29, 2, &L6030},
-    {7, 7, 1, &L7008},   {7, 8, 1, &L7009},   {7, 28, 3, &L7029},
-    {8, 17, 2, &L8018},  {8, 18, 2, &L8019},  {8, 19, 2, &L8020},  {8, 20, 4, &L8021},
-    {9, 0, 4, &L9001},   {9, 29, 1, &L9030},
-    {10, 0, 2, &L10001}, {10, 2, 1, &L10003}, {10, 17, 2, &L10018}, {10, 29, 1, &L10030},
+    {1, 0, 4, &L1001},   {1, 49, 4, &L1050},   {1, 5, 1, &L1006},    {2, 0, 1, &L2001},  {2, 49, 4, &L2050},
+    {2, 5, 3, &L2006},   {3, 0, 3, &L3001},    {3, 2, 4, &L3003},    {3, 17, 1, &L3018}, {3, 29, 2, &L3030},
+    {4, 0, 1, &L4001},   {4, 2, 4, &L4003},    {4, 29, 1, &L4030},   {5, 0, 1, &L5001},  {5, 9, 3, &L5010},
+    {5, 29, 2, &L5030},  {6, 0, 1, &L6001},    {6, 12, 1, &L6013},   {6, 17, 4, &L6018}, {6, 29, 2, &L6030},
+    {7, 7, 1, &L7008},   {7, 8, 1, &L7009},    {7, 28, 3, &L7029},   {8, 17, 2, &L8018}, {8, 18, 2, &L8019},
+    {8, 19, 2, &L8020},  {8, 20, 4, &L8021},   {9, 0, 4, &L9001},    {9, 29, 1, &L9030}, {10, 0, 2, &L10001},
+    {10, 2, 1, &L10003}, {10, 17, 2, &L10018}, {10, 29, 1, &L10030},
 };
 
 std::int64_t AnswerGlobal(int level)
@@ -176,8 +173,9 @@ TEST_F(LevelAnswerTest, RightAnswersLeadFromLevelOneToTheFinalLevel)
         ASSERT_TRUE(right >= 1 && right <= 4);
         Click(screen->AnswerArea(static_cast<int>(right)));
         EXPECT_EQ(screen->MoviePlayer1()->Movie(), (*Module1::CorrectVideo)[Module1::num1]);
-        ASSERT_TRUE(WaitFor([&] { return Window::FindOpen(NextScreenClassName(level)) != nullptr
-                                         && !Window::FindOpen(LevelClassName(level)); }));
+        ASSERT_TRUE(WaitFor([&] {
+            return Window::FindOpen(NextScreenClassName(level)) != nullptr && !Window::FindOpen(LevelClassName(level));
+        }));
         screen = static_cast<LevelScreen*>(Window::FindOpen(NextScreenClassName(level)));
     }
     EXPECT_EQ(OpenGameWindows(), QStringList{LevelClassName(10)});
@@ -320,8 +318,8 @@ TEST_F(LevelInputTest, TheHiddenFieldSwallowsEveryKey)
     QWidget* field = screen->TextField1()->Widget();
     QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
     QTest::keyClicks(field, "Kez 42!");
-    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Escape, Qt::Key_Backspace,
-                        Qt::Key_Delete, Qt::Key_Left, Qt::Key_Home})
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Escape, Qt::Key_Backspace, Qt::Key_Delete,
+                        Qt::Key_Left, Qt::Key_Home})
         QTest::keyClick(field, key);
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(screen->TextField1()->Text(), QString());

@@ -1,9 +1,9 @@
 // The level screens as they are built: which controls, in which order,
 // inside what, where, and with which settings.
 
-#include "screens/level_screens.h"
-#include "media/catalogue.h"
 #include "game/main_menu_bar.h"
+#include "media/catalogue.h"
+#include "screens/level_screens.h"
 #include "support/level_driver.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@ std::optional<bool> BoolSetting(const Configurable& c, const char* name)
 std::string Describe(const QRect& r)
 {
     return std::to_string(r.left()) + "," + std::to_string(r.top()) + " " + std::to_string(r.width()) + "x"
-        + std::to_string(r.height());
+           + std::to_string(r.height());
 }
 
 // One control as the screen must have it. The parent is the containing
@@ -56,7 +56,7 @@ std::string Describe(const QRect& r)
 struct Row {
     const char* name;
     const char* parent;
-    QRect bounds;  // empty for the timer, which has no place
+    QRect bounds; // empty for the timer, which has no place
 };
 
 // Compares the screen's controls, in creation order, with the rows: names,
@@ -147,16 +147,11 @@ struct LevelLook {
 };
 
 const LevelLook kLooks[] = {
-    {1, &kez_starter, -52, 120, false, 4, 348, 93},
-    {2, &kez_novice, -49, 120, true, 4, 348, 93},
-    {3, &kez_amateur, -49, 120, true, 4, 348, 93},
-    {4, &kez_intermediate, -52, 120, true, 4, 348, 93},
-    {5, &kez_enthusiast, -48, 120, true, 4, 348, 93},
-    {6, &kez_advanced, -48, 120, true, 4, 348, 93},
-    {7, &kez_expert, -48, 120, true, 4, 348, 93},
-    {8, &kez_master, -48, 120, true, 4, 348, 93},
-    {9, &kez_grandmaster, -48, 86, true, 4, 348, 93},
-    {10, &kez_zelnir, -48, 120, true, 2, 394, 130},
+    {1, &kez_starter, -52, 120, false, 4, 348, 93},   {2, &kez_novice, -49, 120, true, 4, 348, 93},
+    {3, &kez_amateur, -49, 120, true, 4, 348, 93},    {4, &kez_intermediate, -52, 120, true, 4, 348, 93},
+    {5, &kez_enthusiast, -48, 120, true, 4, 348, 93}, {6, &kez_advanced, -48, 120, true, 4, 348, 93},
+    {7, &kez_expert, -48, 120, true, 4, 348, 93},     {8, &kez_master, -48, 120, true, 4, 348, 93},
+    {9, &kez_grandmaster, -48, 86, true, 4, 348, 93}, {10, &kez_zelnir, -48, 120, true, 2, 394, 130},
 };
 
 TEST_F(LevelLayoutTest, EveryLevelHasItsOwnBadgeFieldQuitButtonPlayerAndAreas)
@@ -285,8 +280,8 @@ TEST_F(LevelLayoutTest, EveryLevelStartsWithBothButtonsHiddenAndDefault)
             const char* caption;
             std::int64_t tabIndex;
         };
-        for (const Button& b : {Button{screen->PlayAgainButton(), "PLAY AGAIN", 0},
-                                Button{screen->QuitButton(), "QUIT", 1}}) {
+        for (const Button& b :
+             {Button{screen->PlayAgainButton(), "PLAY AGAIN", 0}, Button{screen->QuitButton(), "QUIT", 1}}) {
             SCOPED_TRACE(b.caption);
             ASSERT_TRUE(b.button);
             EXPECT_FALSE(b.button->Visible());

@@ -26,8 +26,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QPainter>
+#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -77,7 +77,7 @@ struct TimedMedia {
     double minSeconds;
     double maxSeconds;
     double fixtureSeconds;
-    bool video;   // H.264 + AAC movie; otherwise an MP3 tune
+    bool video; // H.264 + AAC movie; otherwise an MP3 tune
 };
 
 std::vector<TimedMedia> ExpectedTimedMedia()
@@ -98,9 +98,9 @@ std::vector<TimedMedia> ExpectedTimedMedia()
 QStringList ExpectedFiles()
 {
     QStringList files;
-    for (const PictureSize &picture : ExpectedPictures())
+    for (const PictureSize& picture : ExpectedPictures())
         files.append(QStringLiteral("Pictures/%1.png").arg(picture.name));
-    for (const TimedMedia &media : ExpectedTimedMedia())
+    for (const TimedMedia& media : ExpectedTimedMedia())
         files.append(media.file);
     files.sort();
     return files;
@@ -110,10 +110,10 @@ QStringList ExpectedFiles()
 // Looking at what was generated
 
 // Media files, and leftovers of interrupted runs, below a folder.
-QStringList MediaFilesIn(const QString &dir)
+QStringList MediaFilesIn(const QString& dir)
 {
-    static const QStringList kMediaSuffixes = {"png", "jpg", "jpeg", "gif", "bmp", "mp4", "mp3", "wav",
-                                               "ogg", "avi", "mov", "webm", "part"};
+    static const QStringList kMediaSuffixes = {"png", "jpg", "jpeg", "gif", "bmp",  "mp4", "mp3",
+                                               "wav", "ogg", "avi",  "mov", "webm", "part"};
     QStringList files;
     QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -133,7 +133,7 @@ struct Probe {
     QString audioCodec;
 };
 
-Probe ProbeMedia(const QString &path)
+Probe ProbeMedia(const QString& path)
 {
     QProcess ffprobe;
     ffprobe.start(QStringLiteral("ffprobe"),
@@ -145,7 +145,7 @@ Probe ProbeMedia(const QString &path)
         return probe;
     const QJsonObject info = QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object();
     probe.seconds = info[QStringLiteral("format")][QStringLiteral("duration")].toString().toDouble();
-    for (const QJsonValue &value : info[QStringLiteral("streams")].toArray()) {
+    for (const QJsonValue& value : info[QStringLiteral("streams")].toArray()) {
         const QJsonObject stream = value.toObject();
         const QString codec = stream[QStringLiteral("codec_name")].toString();
         if (stream[QStringLiteral("codec_type")].toString() == QStringLiteral("video")) {
@@ -159,7 +159,7 @@ Probe ProbeMedia(const QString &path)
     return probe;
 }
 
-QString PicturePath(const QString &name)
+QString PicturePath(const QString& name)
 {
     return FixturePaths::RealResources() + QStringLiteral("/Pictures/") + name + QStringLiteral(".png");
 }
@@ -172,10 +172,7 @@ QuestionBank LoadRealBank()
     return bank;
 }
 
-std::string Str(const QString &text)
-{
-    return text.toStdString();
-}
+std::string Str(const QString& text) { return text.toStdString(); }
 
 // ---------------------------------------------------------------------------
 // The generated files
@@ -186,19 +183,19 @@ TEST(GeneratedMedia, EachSetHoldsEveryItemAndNothingElse)
     // keeps a slip in those lists from passing unseen.
     const QStringList expected = ExpectedFiles();
     ASSERT_EQ(expected.size(), 355 + 55 + 1);
-    for (const QString &dir : {FixturePaths::RealResources(), FixturePaths::FixtureResources()}) {
+    for (const QString& dir : {FixturePaths::RealResources(), FixturePaths::FixtureResources()}) {
         SCOPED_TRACE(Str(dir));
         const QStringList actual = MediaFilesIn(dir);
-        for (const QString &file : expected)
+        for (const QString& file : expected)
             EXPECT_TRUE(actual.contains(file)) << "missing " << Str(file);
-        for (const QString &file : actual)
+        for (const QString& file : actual)
             EXPECT_TRUE(expected.contains(file)) << "unexpected " << Str(file);
     }
 }
 
 TEST(GeneratedMedia, PicturesHaveTheSizeOfTheirControls)
 {
-    for (const PictureSize &picture : ExpectedPictures()) {
+    for (const PictureSize& picture : ExpectedPictures()) {
         QImageReader reader(PicturePath(picture.name));
         EXPECT_EQ(reader.size(), picture.size) << Str(picture.name);
     }
@@ -210,8 +207,8 @@ TEST(GeneratedMedia, MoviesAndTuneHaveTheirLengthAndFormat)
         QString dir;
         bool fixture;
     };
-    for (const Set &set : {Set{FixturePaths::RealResources(), false}, Set{FixturePaths::FixtureResources(), true}}) {
-        for (const TimedMedia &media : ExpectedTimedMedia()) {
+    for (const Set& set : {Set{FixturePaths::RealResources(), false}, Set{FixturePaths::FixtureResources(), true}}) {
+        for (const TimedMedia& media : ExpectedTimedMedia()) {
             SCOPED_TRACE(Str(set.dir + u'/' + media.file));
             const Probe probe = ProbeMedia(set.dir + u'/' + media.file);
             if (set.fixture) {
@@ -277,7 +274,7 @@ TEST(GeneratedMedia, SelectorHighlightsTheEdgeAndLeavesTheAnswerReadable)
     EXPECT_LT(alphaSum / (selector.width() * selector.height()), 100);
     // The frame itself is bright and solid on every side.
     const QPoint center = selector.rect().center();
-    for (const QPoint &edge : {QPoint(center.x(), 3), QPoint(center.x(), selector.height() - 4), QPoint(3, center.y()),
+    for (const QPoint& edge : {QPoint(center.x(), 3), QPoint(center.x(), selector.height() - 4), QPoint(3, center.y()),
                                QPoint(selector.width() - 4, center.y())})
         EXPECT_GE(qAlpha(selector.pixel(edge)), 200) << edge.x() << "," << edge.y();
 }
@@ -286,14 +283,14 @@ TEST(GeneratedMedia, PicturesMatchWhatTheGeneratorDrawsNow)
 {
     // Files are remade only when their fingerprint changes: a drawing changed
     // without raising the generator's version would leave stale pictures.
-    EnsureApp();   // fonts need the application object
+    EnsureApp(); // fonts need the application object
     QTemporaryDir fresh;
     ASSERT_TRUE(fresh.isValid());
     const QuestionBank bank = LoadRealBank();
-    for (const MediaItem &item : PictureItems(bank)) {
+    for (const MediaItem& item : PictureItems(bank)) {
         // Every fixed picture, and the first and last question of each level.
         const QString name = QFileInfo(item.fileName).completeBaseName();
-        const QuestionRecord *question = bank.Find(name);
+        const QuestionRecord* question = bank.Find(name);
         if (question && question->number != 1 && question->number != AnswerKeys::QuestionCount(question->level))
             continue;
         SCOPED_TRACE(Str(item.fileName));
@@ -316,7 +313,7 @@ TEST(QuestionBankFile, HoldsEveryQuestionOfTheGameOnce)
 
     std::map<int, int> questionsPerLevel;
     QSet<QString> questions;
-    for (const QuestionRecord &record : bank.Records()) {
+    for (const QuestionRecord& record : bank.Records()) {
         ++questionsPerLevel[record.level];
         questions.insert(record.question);
         EXPECT_EQ(record.wrongAnswers.size() + 1, AnswerKeys::AreaCount(record.level)) << Str(record.id);
@@ -329,8 +326,7 @@ TEST(QuestionBankFile, HoldsEveryQuestionOfTheGameOnce)
 TEST(QuestionBankFile, TheGameListsOneQuestionPicturePerAnswerOfTheKeys)
 {
     for (int level = 1; level <= AnswerKeys::kLevelCount; ++level) {
-        EXPECT_EQ(MediaInventory::QuestionCount(level), int(AnswerKeys::ForLevel(level).size()))
-            << "level " << level;
+        EXPECT_EQ(MediaInventory::QuestionCount(level), int(AnswerKeys::ForLevel(level).size())) << "level " << level;
     }
 }
 
@@ -342,13 +338,17 @@ TEST(QuestionLayout, AnswerAreasAreTheGamesClickAreas)
         QRect rect;
     };
     const Case cases[] = {
-        {1, 1, QRect(11, 270, 295, 93)},   {1, 2, QRect(308, 270, 295, 93)},
-        {5, 3, QRect(11, 369, 295, 93)},   {9, 4, QRect(308, 369, 295, 93)},
-        {10, 1, QRect(11, 316, 295, 130)}, {10, 2, QRect(308, 316, 295, 130)},
-        {1, 0, QRect()},                   {1, 5, QRect()},
+        {1, 1, QRect(11, 270, 295, 93)},
+        {1, 2, QRect(308, 270, 295, 93)},
+        {5, 3, QRect(11, 369, 295, 93)},
+        {9, 4, QRect(308, 369, 295, 93)},
+        {10, 1, QRect(11, 316, 295, 130)},
+        {10, 2, QRect(308, 316, 295, 130)},
+        {1, 0, QRect()},
+        {1, 5, QRect()},
         {10, 3, QRect()},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(QuestionLayout::AnswerRect(c.level, c.area), c.rect) << "level " << c.level << " area " << c.area;
 }
 
@@ -356,14 +356,14 @@ TEST(QuestionLayout, PutsEachRightAnswerWhereTheKeySaysAndTheWrongOnesInBankOrde
 {
     const QuestionBank bank = LoadRealBank();
     ASSERT_FALSE(bank.Records().empty());
-    for (const QuestionRecord &record : bank.Records()) {
+    for (const QuestionRecord& record : bank.Records()) {
         SCOPED_TRACE(Str(record.id));
         const int rightArea = AnswerKeys::ForLevel(record.level)[record.number - 1];
         const std::vector<QuestionLayout::PlacedAnswer> placed = QuestionLayout::PlaceAnswers(record);
         ASSERT_EQ(int(placed.size()), AnswerKeys::AreaCount(record.level));
 
         QStringList wrongInAreaOrder;
-        for (const QuestionLayout::PlacedAnswer &answer : placed) {
+        for (const QuestionLayout::PlacedAnswer& answer : placed) {
             const int index = int(&answer - placed.data());
             EXPECT_EQ(answer.area, index + 1);
             EXPECT_EQ(answer.label, QChar(u'A' + index));
@@ -380,17 +380,17 @@ TEST(QuestionLayout, PutsEachRightAnswerWhereTheKeySaysAndTheWrongOnesInBankOrde
 
 TEST(QuestionLayout, EveryTextOfTheBankFitsItsBoxLegibly)
 {
-    EnsureApp();   // fonts need the application object
+    EnsureApp(); // fonts need the application object
     const QRect questionBox = QuestionText::QuestionBox();
     EXPECT_LT(questionBox.bottom(), QuestionLayout::kQuestionBottom);
 
     const QuestionBank bank = LoadRealBank();
-    for (const QuestionRecord &record : bank.Records()) {
+    for (const QuestionRecord& record : bank.Records()) {
         SCOPED_TRACE(Str(record.id));
         const TextFit question = FitText(record.question, questionBox, QuestionText::QuestionStyle());
         EXPECT_TRUE(question.fits);
         EXPECT_GE(question.font.pixelSize(), 20);
-        for (const QuestionLayout::PlacedAnswer &answer : QuestionLayout::PlaceAnswers(record)) {
+        for (const QuestionLayout::PlacedAnswer& answer : QuestionLayout::PlaceAnswers(record)) {
             const QRect box = QuestionText::AnswerBox(answer.rect);
             EXPECT_TRUE(answer.rect.contains(box)) << Str(answer.text);
             const TextFit fit = FitText(answer.text, box, QuestionText::AnswerStyle());
@@ -411,7 +411,7 @@ TEST(QuestionBankParser, ReadsRecordsAroundCommentsBlankLinesAndWindowsLineEnds)
     EXPECT_TRUE(errors.isEmpty()) << Str(errors.join(u'\n'));
     ASSERT_EQ(bank.Records().size(), 2u);
 
-    const QuestionRecord &first = bank.Records()[0];
+    const QuestionRecord& first = bank.Records()[0];
     EXPECT_EQ(first.id, QStringLiteral("L1001"));
     EXPECT_EQ(first.level, 1);
     EXPECT_EQ(first.number, 1);
@@ -420,7 +420,7 @@ TEST(QuestionBankParser, ReadsRecordsAroundCommentsBlankLinesAndWindowsLineEnds)
     EXPECT_EQ(first.wrongAnswers, QStringList({"3", "5", "22"}));
     EXPECT_EQ(first.line, 3);
 
-    const QuestionRecord &last = bank.Records()[1];
+    const QuestionRecord& last = bank.Records()[1];
     EXPECT_EQ(last.level, 10);
     EXPECT_EQ(last.number, 30);
     EXPECT_EQ(last.rightAnswer, QStringLiteral("Yes, truly"));
@@ -432,8 +432,8 @@ TEST(QuestionBankParser, ReadsRecordsAroundCommentsBlankLinesAndWindowsLineEnds)
 TEST(QuestionBankParser, ReportsEachMalformedLineWithItsNumber)
 {
     struct Line {
-        const char *text;
-        const char *complaint;   // nullptr for a good line
+        const char* text;
+        const char* complaint; // nullptr for a good line
     };
     const Line lines[] = {
         {"# a bank with mistakes", nullptr},
@@ -454,7 +454,7 @@ TEST(QuestionBankParser, ReportsEachMalformedLineWithItsNumber)
     QStringList text;
     QStringList expected;
     int goodRecords = 0;
-    for (const Line &line : lines) {
+    for (const Line& line : lines) {
         text.append(QString::fromUtf8(line.text));
         if (line.complaint)
             expected.append(QStringLiteral("line %1: ... %2").arg(text.size()).arg(QString::fromUtf8(line.complaint)));
@@ -480,11 +480,11 @@ TEST(QuestionBankParser, ReportsEachMalformedLineWithItsNumber)
 TEST(ClipStyles, NoTwoClipsOfAKindLookAlike)
 {
     struct Kind {
-        const char *name;
+        const char* name;
         int count;
         ClipStyles::ClipStyle (*style)(int);
     };
-    for (const Kind &kind : {Kind{"celebration", ClipStyles::kCelebrationCount, ClipStyles::Celebration},
+    for (const Kind& kind : {Kind{"celebration", ClipStyles::kCelebrationCount, ClipStyles::Celebration},
                              Kind{"wrong answer", ClipStyles::kWrongCount, ClipStyles::Wrong}}) {
         QSet<QString> looks;
         for (int n = 1; n <= kind.count; ++n) {
@@ -590,7 +590,8 @@ TEST(MediaGenerator, ReportsAFailedFileAndMakesItAgainNextRun)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     CountingItems items;
-    items.inputs = {{QStringLiteral("good.png"), QStringLiteral("G")}, {QStringLiteral("bad.png"), QStringLiteral("B")}};
+    items.inputs = {{QStringLiteral("good.png"), QStringLiteral("G")},
+                    {QStringLiteral("bad.png"), QStringLiteral("B")}};
     items.failing = {QStringLiteral("bad.png")};
 
     QStringList errors;
@@ -659,7 +660,7 @@ TEST(MediaGeneratorTool, StopsWithAClearMessageOnBadInput)
     ASSERT_TRUE(dir.isValid());
     const QString brokenBank = dir.filePath(QStringLiteral("broken.txt"));
     const QString partialBank = dir.filePath(QStringLiteral("partial.txt"));
-    for (const auto &[path, text] : {std::pair{brokenBank, "# header\nL1001 | Too few? | a | b\n"},
+    for (const auto& [path, text] : {std::pair{brokenBank, "# header\nL1001 | Too few? | a | b\n"},
                                      std::pair{partialBank, "L1001 | Only one? | a | b | c | d\n"}}) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -667,7 +668,7 @@ TEST(MediaGeneratorTool, StopsWithAClearMessageOnBadInput)
     }
 
     struct Case {
-        const char *what;
+        const char* what;
         QStringList arguments;
         QString message;
     };
@@ -680,7 +681,7 @@ TEST(MediaGeneratorTool, StopsWithAClearMessageOnBadInput)
          {QStringLiteral("--ffmpeg"), dir.filePath(QStringLiteral("no-ffmpeg")), out, FixturePaths::QuestionBank()},
          QStringLiteral("cannot run")},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QProcess tool;
         tool.start(FixturePaths::MediaGenerator(), c.arguments);

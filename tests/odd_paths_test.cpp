@@ -1,10 +1,10 @@
 // The game installed under a folder whose name is not valid UTF-8 (a
 // Latin-1 "é"): any path the file system allows must lead to the media.
 
-#include "screens/level_screens.h"
 #include "media/catalogue.h"
 #include "platform/folder_item.h"
 #include "platform/movie.h"
+#include "screens/level_screens.h"
 #include "screens/w_start.h"
 #include "support/layout_run.h"
 #include "support/level_driver.h"

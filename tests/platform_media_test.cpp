@@ -73,9 +73,9 @@ TEST_F(FolderItemTest, ChildFindsOnlyPlainEntriesThatExist)
         {"", false, false},
         {".", false, false},
         {"..", false, false},
-        {"Sub/b.txt", false, false},  // there, but not an entry of this folder
+        {"Sub/b.txt", false, false}, // there, but not an entry of this folder
         {"Sub/", false, false},
-        {outside, false, false},      // an absolute path must not be taken as is
+        {outside, false, false}, // an absolute path must not be taken as is
         {QString("a.txt") + QChar(0), false, false},
     };
     for (const Case& c : cases) {
@@ -104,7 +104,7 @@ TEST_F(FolderItemTest, ParentIsTheHoldingFolderAndNothingAtTheRoot)
 {
     struct Case {
         QString path;
-        QString parent;  // empty: nothing
+        QString parent; // empty: nothing
     };
     const QString folder = Clean(files_.Folder());
     const std::vector<Case> cases = {
@@ -233,8 +233,8 @@ protected:
     {
         delete window_.data();
         window_ = new MediaTestWindow;
-        window_->ApplySettings({Set::Int("Width", 300), Set::Int("Height", 240),
-                                Set::Colour("BackColor", kBackColour), Set::Bool("Visible", true)});
+        window_->ApplySettings({Set::Int("Width", 300), Set::Int("Height", 240), Set::Colour("BackColor", kBackColour),
+                                Set::Bool("Visible", true)});
         window_->Construct();
         player_ = window_->MakeControl<MoviePlayer>("MoviePlayer1");
         Settings settings = {Set::Int("Left", kPlayerRect.left()), Set::Int("Top", kPlayerRect.top()),
@@ -342,8 +342,8 @@ TEST_F(MoviePlayerTest, ReplacingAMovieRaisesStopOnlyForTheNewOne)
     const QString shortFile = files_.Movie("short.mp4", 0.5);
     struct Case {
         const char* what;
-        QString firstFile;  // empty: nothing
-        bool letFirstPlay;  // otherwise replaced before any event is handled
+        QString firstFile; // empty: nothing
+        bool letFirstPlay; // otherwise replaced before any event is handled
         QString replacementFile;
     };
     const std::vector<Case> cases = {
@@ -390,7 +390,7 @@ TEST_F(MoviePlayerTest, EveryPlayEndsInExactlyOneStop)
     const QString good = files_.Movie("good.mp4", 0.4);
     struct Case {
         const char* what;
-        QString path;  // empty: nothing assigned
+        QString path; // empty: nothing assigned
     };
     const std::vector<Case> cases = {
         {"nothing assigned", {}},
@@ -547,8 +547,8 @@ protected:
     {
         MediaEngine::Start();
         MediaEngine::SetAudioOutputForTests("fakesink sync=true");
-        ASSERT_TRUE(QTest::qWaitFor([] { return MediaEngine::AudioOutput() != MediaEngine::Audio::Unknown; },
-                                    kEventTimeoutMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([] { return MediaEngine::AudioOutput() != MediaEngine::Audio::Unknown; }, kEventTimeoutMs));
         ASSERT_EQ(MediaEngine::AudioOutput(), MediaEngine::Audio::Usable);
     }
 
@@ -595,8 +595,8 @@ TEST_F(SoundTest, WithoutAnAudioOutputPlaysAreSkipped)
 {
     MediaEngine::Start();
     MediaEngine::SetAudioOutputForTests("no-such-output-element");
-    ASSERT_TRUE(QTest::qWaitFor([] { return MediaEngine::AudioOutput() != MediaEngine::Audio::Unknown; },
-                                kEventTimeoutMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return MediaEngine::AudioOutput() != MediaEngine::Audio::Unknown; }, kEventTimeoutMs));
     ASSERT_EQ(MediaEngine::AudioOutput(), MediaEngine::Audio::Unusable);
     const Ref<Sound> sound = FolderItem(files_.Mp3("beep.mp3", 0.3)).OpenAsSound();
     ASSERT_TRUE(sound);

@@ -1,6 +1,6 @@
+#include "game/module1.h"
 #include "media/catalogue.h"
 #include "platform/random.h"
-#include "game/module1.h"
 #include "support/layout_run.h"
 #include "support/qt_app.h"
 #include "support/reported_errors.h"
@@ -31,7 +31,8 @@ std::vector<Picker> Pickers()
 {
     using namespace Module1;
     return {
-        {"Random_Correct_Video", &Random_Correct_Video, CorrectVideo, Catalogue::CorrectClips(), num1, WrongVideo, num1a},
+        {"Random_Correct_Video", &Random_Correct_Video, CorrectVideo, Catalogue::CorrectClips(), num1, WrongVideo,
+         num1a},
         {"Random_Incorrect_Video", &Random_Incorrect_Video, WrongVideo, Catalogue::WrongClips(), num1a, CorrectVideo,
          num1},
     };
@@ -152,7 +153,7 @@ TEST_F(QuizStateTest, EachPickerLeavesTheOtherListAndIndexAlone)
 
 void BrokenClipsLeaveTheirEntriesEmpty()
 {
-    const std::size_t brokenEntry[] = {6, 11};  // c7, w12
+    const std::size_t brokenEntry[] = {6, 11}; // c7, w12
     const auto pickers = Pickers();
     for (size_t k = 0; k < pickers.size(); ++k) {
         const Picker& p = pickers[k];
@@ -172,7 +173,7 @@ void BrokenClipsLeaveTheirEntriesEmpty()
 void MissingClipsLeaveTheirEntriesEmpty()
 {
     const ReportedErrors errors;
-    const std::size_t missingEntry[] = {4, 19};  // c5, w20
+    const std::size_t missingEntry[] = {4, 19}; // c5, w20
     const char* const missingFile[] = {"c5.mp4", "w20.mp4"};
     const auto pickers = Pickers();
     for (size_t k = 0; k < pickers.size(); ++k) {

@@ -44,7 +44,8 @@ TEST_F(RandomTest, DrawsCoverTheInclusiveRangeAndNothingElse)
         std::int64_t hi;
     };
     // The game's own ranges (clip pickers, question draws) and the edges.
-    const Case cases[] = {{0, 0}, {0, 1}, {0, 15}, {0, 36}, {0, 49}, {-3, 3}, {7, 2}, {kMax - 2, kMax}, {kMin, kMin + 2}};
+    const Case cases[] = {{0, 0},  {0, 1}, {0, 15},          {0, 36},         {0, 49},
+                          {-3, 3}, {7, 2}, {kMax - 2, kMax}, {kMin, kMin + 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.lo) + ".." + std::to_string(c.hi));
         const std::int64_t lo = std::min(c.lo, c.hi);

@@ -5,12 +5,12 @@
 #include "support/qt_app.h"
 #include "support/reported_errors.h"
 
-#include "screens/level_screens.h"
-#include "platform/runtime.h"
 #include "app/app.h"
+#include "app/startup.h"
 #include "game/control_settings.h"
 #include "game/main_menu_bar.h"
-#include "app/startup.h"
+#include "platform/runtime.h"
+#include "screens/level_screens.h"
 #include "screens/w_start.h"
 
 #include <gtest/gtest.h>
@@ -278,7 +278,7 @@ TEST_F(ShellTest, ClosingTheLastWindowQuitsOnceTheApplicationHasOpened)
         LateStartup();
         App()->Event_Open();
         EXPECT_TRUE(App()->AutoQuit());
-        W_Start()->Widget()->close();  // the player's close box
+        W_Start()->Widget()->close(); // the player's close box
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(Window::OpenCount(), 0);
@@ -333,8 +333,8 @@ QString UnusedDisplay()
 
 struct NoDisplayRow {
     const char* name;
-    QStringList environment;  // NAME=value, on top of an environment with no display
-    QString reason;           // in the line the game writes
+    QStringList environment; // NAME=value, on top of an environment with no display
+    QString reason;          // in the line the game writes
 };
 
 void PrintTo(const NoDisplayRow& row, std::ostream* os) { *os << row.name; }
@@ -365,14 +365,15 @@ TEST_P(ShellNoDisplay, TheGameSaysSoInOneLineAndExitsWithStatusOne)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ShellNoDisplay,
-    ::testing::Values(NoDisplayRow{"NothingSet", {}, "DISPLAY is not set"},
-                      NoDisplayRow{"DisplayWithNoServer", {"DISPLAY=" + UnusedDisplay()},
-                                   "cannot connect to DISPLAY " + UnusedDisplay()},
-                      NoDisplayRow{"OnlyAWaylandDisplay", {"WAYLAND_DISPLAY=wayland-0"}, "DISPLAY is not set"},
-                      NoDisplayRow{"WaylandSession", {"WAYLAND_DISPLAY=wayland-0", "XDG_SESSION_TYPE=wayland"},
-                                   "DISPLAY is not set"},
-                      NoDisplayRow{"PlatformWithNoPlugin", {"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=wayland-0"},
-                                   "\"wayland\" cannot be started"}),
+    ::testing::Values(
+        NoDisplayRow{"NothingSet", {}, "DISPLAY is not set"},
+        NoDisplayRow{
+            "DisplayWithNoServer", {"DISPLAY=" + UnusedDisplay()}, "cannot connect to DISPLAY " + UnusedDisplay()},
+        NoDisplayRow{"OnlyAWaylandDisplay", {"WAYLAND_DISPLAY=wayland-0"}, "DISPLAY is not set"},
+        NoDisplayRow{"WaylandSession", {"WAYLAND_DISPLAY=wayland-0", "XDG_SESSION_TYPE=wayland"}, "DISPLAY is not set"},
+        NoDisplayRow{"PlatformWithNoPlugin",
+                     {"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=wayland-0"},
+                     "\"wayland\" cannot be started"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A window that fails while its controls are made.

@@ -24,7 +24,7 @@ using GameDriver::Plan;
 struct Census {
     int windows = 0;
     qsizetype widgets = 0;
-    qsizetype mediaPlayers = 0;  // the movie players' and the sounds' alike
+    qsizetype mediaPlayers = 0; // the movie players' and the sounds' alike
 
     bool operator==(const Census&) const = default;
 };

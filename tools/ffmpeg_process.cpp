@@ -12,14 +12,12 @@ constexpr int kStartTimeoutMs = 30000;
 GenerationError NotFound(const QString& program)
 {
     return GenerationError(
-        QStringLiteral("cannot run %1; install ffmpeg (Debian package \"ffmpeg\") or pass --ffmpeg PATH")
-            .arg(program));
+        QStringLiteral("cannot run %1; install ffmpeg (Debian package \"ffmpeg\") or pass --ffmpeg PATH").arg(program));
 }
 
 } // namespace
 
-FfmpegProcess::FfmpegProcess(QString program)
-    : program_(std::move(program))
+FfmpegProcess::FfmpegProcess(QString program) : program_(std::move(program))
 {
     process_.setProcessChannelMode(QProcess::SeparateChannels);
     process_.setStandardOutputFile(QProcess::nullDevice());
@@ -68,8 +66,7 @@ void FfmpegProcess::CheckInstallation(const QString& program)
     const QByteArray encoders = probe.readAllStandardOutput();
     for (const char* needed : {"libx264", "aac", "libmp3lame"}) {
         if (!encoders.contains(QByteArray(" ") + needed + " ")) {
-            throw GenerationError(
-                QStringLiteral("%1 lacks the %2 encoder the game's media need").arg(program, needed));
+            throw GenerationError(QStringLiteral("%1 lacks the %2 encoder the game's media need").arg(program, needed));
         }
     }
 }

@@ -11,10 +11,7 @@
 // main() for what stops the whole run.
 class GenerationError : public std::runtime_error {
 public:
-    explicit GenerationError(const QString& message)
-        : std::runtime_error(message.toStdString())
-    {
-    }
+    explicit GenerationError(const QString& message) : std::runtime_error(message.toStdString()) {}
 
     QString Message() const { return QString::fromStdString(what()); }
 };

@@ -29,21 +29,21 @@ struct Options {
     bool fixture = false;
 };
 
-QTextStream &Out()
+QTextStream& Out()
 {
     static QTextStream out(stdout);
     return out;
 }
 
-int Fail(const QStringList &messages)
+int Fail(const QStringList& messages)
 {
     QTextStream err(stderr);
-    for (const QString &message : messages)
+    for (const QString& message : messages)
         err << "kez-mediagen: error: " << message << Qt::endl;
     return 1;
 }
 
-Options ParseOptions(const QCoreApplication &app)
+Options ParseOptions(const QCoreApplication& app)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Makes the pictures, movies and sounds of KEZ ZELNIR."));
@@ -63,11 +63,11 @@ Options ParseOptions(const QCoreApplication &app)
             parser.isSet(fixture)};
 }
 
-QStringList LoadBank(const QString &path, QuestionBank *bank)
+QStringList LoadBank(const QString& path, QuestionBank* bank)
 {
     QStringList errors;
     *bank = QuestionBank::Load(path, &errors);
-    for (QString &error : errors)
+    for (QString& error : errors)
         error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + error;
     if (errors.isEmpty() && !bank->MissingIds().isEmpty()) {
         errors.append(QStringLiteral("%1 lacks %2 question(s): %3")
@@ -97,10 +97,10 @@ int Generate(const Options& options)
 
     std::vector<MediaItem> items = PictureItems(bank);
     const MovieLengths lengths = options.fixture ? MovieLengths::Fixture() : MovieLengths::Game();
-    for (MediaItem &movie : MovieItems(options.ffmpeg, lengths))
+    for (MediaItem& movie : MovieItems(options.ffmpeg, lengths))
         items.push_back(std::move(movie));
 
-    MediaGenerator generator(options.outputDir, [](const QString &line) { Out() << line << Qt::endl; });
+    MediaGenerator generator(options.outputDir, [](const QString& line) { Out() << line << Qt::endl; });
     const std::vector<MediaItem> stale = generator.OutOfDate(items);
     Out() << "kez-mediagen: " << stale.size() << " of " << items.size() << " files to make in "
           << QDir::toNativeSeparators(options.outputDir) << Qt::endl;
@@ -114,7 +114,7 @@ int Generate(const Options& options)
 
 } // namespace
 
-int main(int argc, char *argv[])
+int main(int argc, char* argv[])
 {
     // Drawing needs no display; the build runs this on machines without one.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-Manifest Manifest::Load(const QString &path)
+Manifest Manifest::Load(const QString& path)
 {
     Manifest manifest;
     QFile file(path);
@@ -35,7 +35,7 @@ void Manifest::Save(const QString& path) const
         throw GenerationError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
     QTextStream out(&file);
     out << "# kez-mediagen: generated file and the fingerprint of what it was made from\n";
-    for (const QString &name : names)
+    for (const QString& name : names)
         out << name << ' ' << fingerprints_.value(name) << '\n';
     out.flush();
     if (!file.commit())

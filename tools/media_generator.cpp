@@ -33,12 +33,9 @@ Failure Attempt(const Step& step)
 
 } // namespace
 
-MediaGenerator::MediaGenerator(QString outputDir, Log log)
-    : outputDir_(std::move(outputDir)), log_(std::move(log))
-{
-}
+MediaGenerator::MediaGenerator(QString outputDir, Log log) : outputDir_(std::move(outputDir)), log_(std::move(log)) {}
 
-QString MediaGenerator::Fingerprint(const MediaItem &item)
+QString MediaGenerator::Fingerprint(const MediaItem& item)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(QByteArray::number(kVersion));
@@ -49,11 +46,11 @@ QString MediaGenerator::Fingerprint(const MediaItem &item)
     return QString::fromLatin1(hash.result().toHex());
 }
 
-std::vector<MediaItem> MediaGenerator::OutOfDate(const std::vector<MediaItem> &items) const
+std::vector<MediaItem> MediaGenerator::OutOfDate(const std::vector<MediaItem>& items) const
 {
     const Manifest manifest = Manifest::Load(ManifestPath());
     std::vector<MediaItem> stale;
-    std::copy_if(items.begin(), items.end(), std::back_inserter(stale), [&](const MediaItem &item) {
+    std::copy_if(items.begin(), items.end(), std::back_inserter(stale), [&](const MediaItem& item) {
         return manifest.Fingerprint(item.fileName) != Fingerprint(item) || !QFileInfo::exists(PathOf(item));
     });
     return stale;
@@ -62,19 +59,18 @@ std::vector<MediaItem> MediaGenerator::OutOfDate(const std::vector<MediaItem> &i
 QStringList MediaGenerator::Make(std::vector<MediaItem> items)
 {
     std::stable_sort(items.begin(), items.end(),
-                     [](const MediaItem &a, const MediaItem &b) { return a.cost > b.cost; });
-    for (const MediaItem &item : items)
+                     [](const MediaItem& a, const MediaItem& b) { return a.cost > b.cost; });
+    for (const MediaItem& item : items)
         QDir().mkpath(QFileInfo(PathOf(item)).absolutePath());
 
     const int total = int(items.size());
     const int width = int(QString::number(total).size());
     int done = 0;
-    QMutex logMutex;   // guards done and the log
-    const auto makeOne = [&](const MediaItem &item) {
+    QMutex logMutex; // guards done and the log
+    const auto makeOne = [&](const MediaItem& item) {
         const Failure failure = Attempt([&] { item.make(PathOf(item)); });
         const QMutexLocker lock(&logMutex);
-        log_(QStringLiteral("[%1/%2] %3")
-                 .arg(++done, width).arg(total).arg(QFileInfo(item.fileName).fileName()));
+        log_(QStringLiteral("[%1/%2] %3").arg(++done, width).arg(total).arg(QFileInfo(item.fileName).fileName()));
         return failure;
     };
     const auto failures = QtConcurrent::blockingMapped<QList<Failure>>(items, makeOne);
@@ -94,10 +90,7 @@ QStringList MediaGenerator::Make(std::vector<MediaItem> items)
     return errors;
 }
 
-QString MediaGenerator::PathOf(const MediaItem &item) const
-{
-    return QDir(outputDir_).filePath(item.fileName);
-}
+QString MediaGenerator::PathOf(const MediaItem& item) const { return QDir(outputDir_).filePath(item.fileName); }
 
 QString MediaGenerator::ManifestPath() const
 {

@@ -16,22 +16,22 @@ public:
     // it is part of every fingerprint, so every file gets remade.
     static constexpr int kVersion = 2;
 
-    using Log = std::function<void(const QString &line)>;
+    using Log = std::function<void(const QString& line)>;
 
     MediaGenerator(QString outputDir, Log log);
 
     // The items whose file is missing or whose inputs changed since it was made.
-    std::vector<MediaItem> OutOfDate(const std::vector<MediaItem> &items) const;
+    std::vector<MediaItem> OutOfDate(const std::vector<MediaItem>& items) const;
 
     // Makes the items, printing "[ n/total] name" as each one is done. A
     // file that fails does not stop the others: the result holds one
     // "name: what went wrong" per failed file, and it is made again next run.
     QStringList Make(std::vector<MediaItem> items);
 
-    static QString Fingerprint(const MediaItem &item);
+    static QString Fingerprint(const MediaItem& item);
 
 private:
-    QString PathOf(const MediaItem &item) const;
+    QString PathOf(const MediaItem& item) const;
     QString ManifestPath() const;
 
     QString outputDir_;

@@ -76,9 +76,6 @@ constexpr int QuestionCount(int level)
     return level >= 1 && level <= kLevelCount ? kQuestionCounts[std::size_t(level - 1)] : 0;
 }
 
-inline QString Name(std::string_view item)
-{
-    return QString::fromLatin1(item.data(), qsizetype(item.size()));
-}
+inline QString Name(std::string_view item) { return QString::fromLatin1(item.data(), qsizetype(item.size())); }
 
 } // namespace MediaInventory

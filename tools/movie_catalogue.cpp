@@ -15,47 +15,44 @@ namespace {
 
 constexpr int kCountdownSteps = 20;
 
-int FrameCount(double seconds)
-{
-    return int(std::lround(seconds * MovieWriter::kFramesPerSecond));
-}
+int FrameCount(double seconds) { return int(std::lround(seconds * MovieWriter::kFramesPerSecond)); }
 
-MediaItem MovieItem(const QString &ffmpeg, const QString &name, double seconds,
-                    MovieWriter::FramePainter paintFrame, Tunes::Notes notes)
+MediaItem MovieItem(const QString& ffmpeg, const QString& name, double seconds, MovieWriter::FramePainter paintFrame,
+                    Tunes::Notes notes)
 {
-    return {name + QStringLiteral(".mp4"), QStringLiteral("movie %1 %2 s").arg(name).arg(seconds),
-            FrameCount(seconds),
+    return {name + QStringLiteral(".mp4"), QStringLiteral("movie %1 %2 s").arg(name).arg(seconds), FrameCount(seconds),
             [=](const QString& path) {
                 MovieWriter::WriteMovie(ffmpeg, path, seconds, paintFrame, ToneSynth::Render(notes, seconds));
             }};
 }
 
-MediaItem ClipItem(const QString &ffmpeg, const QString &name, const ClipStyles::ClipStyle &style, double seconds,
+MediaItem ClipItem(const QString& ffmpeg, const QString& name, const ClipStyles::ClipStyle& style, double seconds,
                    Tunes::Notes notes)
 {
-    return MovieItem(ffmpeg, name, seconds,
-                     [style, seconds](QPainter &painter, double t) { Scenes::PaintClip(painter, style, t, seconds); },
-                     std::move(notes));
+    return MovieItem(
+        ffmpeg, name, seconds,
+        [style, seconds](QPainter& painter, double t) { Scenes::PaintClip(painter, style, t, seconds); },
+        std::move(notes));
 }
 
-MediaItem CountdownItem(const QString &ffmpeg, const QString &name, const MovieLengths &lengths)
+MediaItem CountdownItem(const QString& ffmpeg, const QString& name, const MovieLengths& lengths)
 {
     const double seconds = lengths.countdown;
     return MovieItem(
         ffmpeg, name, seconds,
-        [seconds](QPainter &painter, double t) { Scenes::PaintCountdown(painter, t, seconds, kCountdownSteps); },
+        [seconds](QPainter& painter, double t) { Scenes::PaintCountdown(painter, t, seconds, kCountdownSteps); },
         Tunes::CountdownTicks(seconds, kCountdownSteps));
 }
 
-MediaItem FinishItem(const QString &ffmpeg, const QString &name, const MovieLengths &lengths)
+MediaItem FinishItem(const QString& ffmpeg, const QString& name, const MovieLengths& lengths)
 {
     const double seconds = lengths.finish;
     return MovieItem(
-        ffmpeg, name, seconds, [seconds](QPainter &painter, double t) { Scenes::PaintFinish(painter, t, seconds); },
+        ffmpeg, name, seconds, [seconds](QPainter& painter, double t) { Scenes::PaintFinish(painter, t, seconds); },
         Tunes::Fanfare(seconds));
 }
 
-MediaItem SadMusicItem(const QString &ffmpeg, const QString &name, const MovieLengths &lengths)
+MediaItem SadMusicItem(const QString& ffmpeg, const QString& name, const MovieLengths& lengths)
 {
     const double seconds = lengths.sadMusic;
     return {name + QStringLiteral(".mp3"), QStringLiteral("sad tune %1 s").arg(seconds), FrameCount(seconds),
@@ -106,17 +103,11 @@ void AddNamedItems(std::span<const NamedItem> table, const QString& ffmpeg, cons
 
 } // namespace
 
-MovieLengths MovieLengths::Game()
-{
-    return {20.0, 2.8, 6.0, 4.0};
-}
+MovieLengths MovieLengths::Game() { return {20.0, 2.8, 6.0, 4.0}; }
 
-MovieLengths MovieLengths::Fixture()
-{
-    return {1.0, 0.3, 0.5, 0.3};
-}
+MovieLengths MovieLengths::Fixture() { return {1.0, 0.3, 0.5, 0.3}; }
 
-std::vector<MediaItem> MovieItems(const QString &ffmpeg, const MovieLengths &lengths)
+std::vector<MediaItem> MovieItems(const QString& ffmpeg, const MovieLengths& lengths)
 {
     std::vector<MediaItem> items;
     for (const ClipKind& kind : kClipKinds)

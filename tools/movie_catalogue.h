@@ -19,4 +19,4 @@ struct MovieLengths {
 
 // The countdown, the right and wrong answer clips, the victory movie and
 // the sad tune, made with the given ffmpeg program.
-std::vector<MediaItem> MovieItems(const QString &ffmpeg, const MovieLengths &lengths);
+std::vector<MediaItem> MovieItems(const QString& ffmpeg, const MovieLengths& lengths);

@@ -18,50 +18,43 @@ namespace MovieWriter {
 namespace {
 
 // Same input, same bytes: no time stamps, no encoder version strings.
-const QStringList kReproducibleOutput = {
-    QStringLiteral("-map_metadata"), QStringLiteral("-1"),
-    QStringLiteral("-fflags"), QStringLiteral("+bitexact"),
-    QStringLiteral("-flags:v"), QStringLiteral("+bitexact"),
-    QStringLiteral("-flags:a"), QStringLiteral("+bitexact")};
+const QStringList kReproducibleOutput = {QStringLiteral("-map_metadata"), QStringLiteral("-1"),
+                                         QStringLiteral("-fflags"),       QStringLiteral("+bitexact"),
+                                         QStringLiteral("-flags:v"),      QStringLiteral("+bitexact"),
+                                         QStringLiteral("-flags:a"),      QStringLiteral("+bitexact")};
 
 QStringList MovieArguments(const QString& soundPath, const QString& outputPath)
 {
     const QString frameSize = QStringLiteral("%1x%2").arg(kFrameSize.width()).arg(kFrameSize.height());
     return QStringList{
                QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-               QStringLiteral("-y"),
-               QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("bgr0"),
-               QStringLiteral("-s"), frameSize, QStringLiteral("-framerate"), QString::number(kFramesPerSecond),
-               QStringLiteral("-i"), QStringLiteral("pipe:0"),
-               QStringLiteral("-i"), soundPath,
-               QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("1:a"),
+               QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
+               QStringLiteral("bgr0"), QStringLiteral("-s"), frameSize, QStringLiteral("-framerate"),
+               QString::number(kFramesPerSecond), QStringLiteral("-i"), QStringLiteral("pipe:0"), QStringLiteral("-i"),
+               soundPath, QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("1:a"),
                QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
                QStringLiteral("-crf"), QStringLiteral("21"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
                QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"), QStringLiteral("96k"),
                // Jobs run side by side already; one thread each keeps output identical run to run.
-               QStringLiteral("-threads"), QStringLiteral("1"),
-               QStringLiteral("-movflags"), QStringLiteral("+faststart")}
-        + kReproducibleOutput + QStringList{QStringLiteral("-f"), QStringLiteral("mp4"), outputPath};
+               QStringLiteral("-threads"), QStringLiteral("1"), QStringLiteral("-movflags"),
+               QStringLiteral("+faststart")}
+           + kReproducibleOutput + QStringList{QStringLiteral("-f"), QStringLiteral("mp4"), outputPath};
 }
 
 QStringList Mp3Arguments(const QString& outputPath)
 {
     return QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                       QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("wav"),
-                       QStringLiteral("-i"), QStringLiteral("pipe:0"),
-                       QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-b:a"),
-                       QStringLiteral("128k")}
-        + kReproducibleOutput + QStringList{QStringLiteral("-f"), QStringLiteral("mp3"), outputPath};
+                       QStringLiteral("-y"),           QStringLiteral("-f"),        QStringLiteral("wav"),
+                       QStringLiteral("-i"),           QStringLiteral("pipe:0"),    QStringLiteral("-c:a"),
+                       QStringLiteral("libmp3lame"),   QStringLiteral("-b:a"),      QStringLiteral("128k")}
+           + kReproducibleOutput + QStringList{QStringLiteral("-f"), QStringLiteral("mp3"), outputPath};
 }
 
 // The file being encoded, under a name of its own until it is complete:
 // whatever stops the encoding, no half file is left at the final path.
 class PartialFile {
 public:
-    explicit PartialFile(QString path)
-        : path_(std::move(path))
-    {
-    }
+    explicit PartialFile(QString path) : path_(std::move(path)) {}
     ~PartialFile()
     {
         if (!done_)

@@ -8,7 +8,7 @@
 
 // Every picture of the game, in Pictures/: one per question of the bank,
 // the level badges, and the screens' fixed artwork.
-std::vector<MediaItem> PictureItems(const QuestionBank &bank);
+std::vector<MediaItem> PictureItems(const QuestionBank& bank);
 
 // Writes a PNG atomically; returns an error message or "".
 void SavePng(const QImage& image, const QString& path);

@@ -14,10 +14,7 @@ namespace {
 
 constexpr QChar kFieldSeparator = u'|';
 
-QString LineError(int line, const QString &message)
-{
-    return QStringLiteral("line %1: %2").arg(line).arg(message);
-}
+QString LineError(int line, const QString& message) { return QStringLiteral("line %1: %2").arg(line).arg(message); }
 
 static_assert(MediaInventory::kLevelCount == AnswerKeys::kLevelCount, "one question list per answer key");
 
@@ -57,7 +54,10 @@ void CheckFields(const QStringList& fields, const QuestionId& id)
     if (fields.size() != expected) {
         throw GenerationError(
             QStringLiteral("%1 needs %2 fields separated by '|' (id, question and %3 answers), found %4")
-                .arg(fields[0]).arg(expected).arg(answerCount).arg(fields.size()));
+                .arg(fields[0])
+                .arg(expected)
+                .arg(answerCount)
+                .arg(fields.size()));
     }
     for (int i = 1; i < fields.size(); ++i) {
         if (fields[i].isEmpty())
@@ -94,7 +94,7 @@ QuestionRecord ReadRecord(QStringView line, int lineNumber, const QHash<QString,
 
 } // namespace
 
-QuestionBank QuestionBank::Parse(QStringView text, QStringList *errors)
+QuestionBank QuestionBank::Parse(QStringView text, QStringList* errors)
 {
     QuestionBank bank;
     QHash<QString, int> lineOfId;
@@ -116,7 +116,7 @@ QuestionBank QuestionBank::Parse(QStringView text, QStringList *errors)
     return bank;
 }
 
-QuestionBank QuestionBank::Load(const QString &path, QStringList *errors)
+QuestionBank QuestionBank::Load(const QString& path, QStringList* errors)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -129,9 +129,9 @@ QuestionBank QuestionBank::Load(const QString &path, QStringList *errors)
     return Parse(text, errors);
 }
 
-const QuestionRecord *QuestionBank::Find(const QString &id) const
+const QuestionRecord* QuestionBank::Find(const QString& id) const
 {
-    for (const QuestionRecord &record : records_) {
+    for (const QuestionRecord& record : records_) {
         if (record.id == id)
             return &record;
     }
@@ -141,7 +141,7 @@ const QuestionRecord *QuestionBank::Find(const QString &id) const
 QStringList QuestionBank::MissingIds() const
 {
     QSet<QString> present;
-    for (const QuestionRecord &record : records_)
+    for (const QuestionRecord& record : records_)
         present.insert(record.id);
     QStringList missing;
     for (std::string_view name : MediaInventory::kQuestionPictures) {

@@ -8,13 +8,13 @@
 
 // One question of the bank, as its picture shows it.
 struct QuestionRecord {
-    QString id;                // picture name, e.g. "L3017"
-    int level = 0;             // 1..10
-    int number = 0;            // 1..MediaInventory::QuestionCount(level)
+    QString id;     // picture name, e.g. "L3017"
+    int level = 0;  // 1..10
+    int number = 0; // 1..MediaInventory::QuestionCount(level)
     QString question;
     QString rightAnswer;
-    QStringList wrongAnswers;  // in bank order
-    int line = 0;              // where the record stands in the bank, for messages
+    QStringList wrongAnswers; // in bank order
+    int line = 0;             // where the record stands in the bank, for messages
 };
 
 // The questions of every level, read from the text bank in assets/.
@@ -24,11 +24,11 @@ class QuestionBank {
 public:
     // Problems are appended to errors as "line N: ..."; a record with a
     // problem is left out, so one bad line never hides the others.
-    static QuestionBank Parse(QStringView text, QStringList *errors);
-    static QuestionBank Load(const QString &path, QStringList *errors);
+    static QuestionBank Parse(QStringView text, QStringList* errors);
+    static QuestionBank Load(const QString& path, QStringList* errors);
 
-    const std::vector<QuestionRecord> &Records() const { return records_; }
-    const QuestionRecord *Find(const QString &id) const;
+    const std::vector<QuestionRecord>& Records() const { return records_; }
+    const QuestionRecord* Find(const QString& id) const;
 
     // Picture names the game needs that the bank does not provide.
     QStringList MissingIds() const;

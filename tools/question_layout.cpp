@@ -9,8 +9,7 @@ namespace {
 
 constexpr QSize kAnswerSize(295, 93);
 constexpr QSize kFinalAnswerSize(295, 130);
-constexpr std::array<QPoint, 4> kAnswerCorners = {
-    QPoint(11, 270), QPoint(308, 270), QPoint(11, 369), QPoint(308, 369)};
+constexpr std::array<QPoint, 4> kAnswerCorners = {QPoint(11, 270), QPoint(308, 270), QPoint(11, 369), QPoint(308, 369)};
 constexpr std::array<QPoint, 2> kFinalAnswerCorners = {QPoint(11, 316), QPoint(308, 316)};
 
 } // namespace
@@ -24,7 +23,7 @@ QRect AnswerRect(int level, int area)
     return QRect(kAnswerCorners[area - 1], kAnswerSize);
 }
 
-int RightArea(const QuestionRecord &record)
+int RightArea(const QuestionRecord& record)
 {
     const std::span<const int> key = AnswerKeys::ForLevel(record.level);
     if (record.number < 1 || record.number > static_cast<int>(key.size()))
@@ -32,7 +31,7 @@ int RightArea(const QuestionRecord &record)
     return key[record.number - 1];
 }
 
-std::vector<PlacedAnswer> PlaceAnswers(const QuestionRecord &record)
+std::vector<PlacedAnswer> PlaceAnswers(const QuestionRecord& record)
 {
     const int rightArea = RightArea(record);
     std::vector<PlacedAnswer> placed;

@@ -23,11 +23,11 @@ constexpr int kQuestionBottom = 262;
 QRect AnswerRect(int level, int area);
 
 // The area the answer key names for a question.
-int RightArea(const QuestionRecord &record);
+int RightArea(const QuestionRecord& record);
 
 struct PlacedAnswer {
     int area = 0;
-    QChar label;   // 'A' for area 1, 'B' for area 2, ...
+    QChar label; // 'A' for area 1, 'B' for area 2, ...
     QString text;
     bool right = false;
     QRect rect;
@@ -35,6 +35,6 @@ struct PlacedAnswer {
 
 // One entry per area, in area order: the right answer in the area the key
 // names, the wrong answers in bank order in the remaining areas.
-std::vector<PlacedAnswer> PlaceAnswers(const QuestionRecord &record);
+std::vector<PlacedAnswer> PlaceAnswers(const QuestionRecord& record);
 
 } // namespace QuestionLayout

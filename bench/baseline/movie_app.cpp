@@ -65,7 +65,8 @@ public:
             latest_ = std::move(frame);
         }
         if (!showQueued_.exchange(true))
-            QMetaObject::invokeMethod(this, [this] { ShowLatest(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { ShowLatest(); }, Qt::QueuedConnection);
     }
 
 protected:
@@ -219,7 +220,8 @@ int SwitchToClips(MovieView& view, std::unique_ptr<Playbin>& playbin, int rounds
         playbin->Play(Media(kCountdown));
         if (!WaitForFirstFrame(view))
             return 1;
-        const QString clip = i % 2 ? QStringLiteral("w%1.mp4").arg(1 + i % 37) : QStringLiteral("c%1.mp4").arg(1 + i % 16);
+        const QString clip =
+            i % 2 ? QStringLiteral("w%1.mp4").arg(1 + i % 37) : QStringLiteral("c%1.mp4").arg(1 + i % 16);
         QElapsedTimer timer;
         timer.start();
         if (fresh) {

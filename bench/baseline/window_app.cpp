@@ -54,8 +54,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     // bin/ sits beside Resources/, as for the game.
-    const QString picture = QDir(QCoreApplication::applicationDirPath())
-                                .filePath(QStringLiteral("../Resources/Pictures/FRONTNEW.png"));
+    const QString picture =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../Resources/Pictures/FRONTNEW.png"));
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("KEZ ZELNIR"));

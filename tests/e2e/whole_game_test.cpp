@@ -3,12 +3,12 @@
 // Each answer is read from the level's answer global, as a player who knows
 // the answers would click, and every clip plays to its real end.
 
+#include "app/startup.h"
 #include "game/answer_keys.h"
-#include "screens/level_screens.h"
+#include "game/module1.h"
 #include "media/catalogue.h"
 #include "platform/runtime.h"
-#include "game/module1.h"
-#include "app/startup.h"
+#include "screens/level_screens.h"
 #include "screens/w_start.h"
 #include "support/level_driver.h"
 
@@ -26,10 +26,7 @@ namespace {
 // for a busy machine without hiding a screen that never moves on.
 constexpr int kMoveTimeoutMs = 40000;
 
-std::string Trace(int game, int level)
-{
-    return "game " + std::to_string(game) + " level " + std::to_string(level);
-}
+std::string Trace(int game, int level) { return "game " + std::to_string(game) + " level " + std::to_string(level); }
 
 std::int64_t AnswerGlobal(int level)
 {
@@ -98,9 +95,8 @@ protected:
         const QStringList open = OpenGameWindows();
         if (open == QStringList{className} && Window::OpenCount() == 1 && Window::FindOpen(className)->Visible())
             return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << "open: " << open.join(", ").toStdString() << " ("
-                                             << Window::OpenCount() << " windows), expected only "
-                                             << className.toStdString();
+        return ::testing::AssertionFailure() << "open: " << open.join(", ").toStdString() << " (" << Window::OpenCount()
+                                             << " windows), expected only " << className.toStdString();
     }
 
     // Waits until `next` is the one window left.
@@ -113,10 +109,7 @@ protected:
     // Found, never made: the game alone opens its screens.
     static kez::W_Start* StartScreen() { return static_cast<kez::W_Start*>(Window::FindOpen(StartScreenClassName())); }
 
-    static LevelScreen* Level(int level)
-    {
-        return static_cast<LevelScreen*>(Window::FindOpen(LevelClassName(level)));
-    }
+    static LevelScreen* Level(int level) { return static_cast<LevelScreen*>(Window::FindOpen(LevelClassName(level))); }
 
     void PressStart()
     {
@@ -152,7 +145,7 @@ TEST_F(WholeGameTest, WinningEveryLevelReturnsToANewStartScreen)
         SCOPED_TRACE(Trace(1, level));
         AnswerRight(level);
     }
-    ExpectOneWindowAtATime(11);  // the start screen and ten levels
+    ExpectOneWindowAtATime(11); // the start screen and ten levels
     EXPECT_EQ(sadmusic()->PlayCount(), 0);
 
     // The new start screen's Quit ends the game.

@@ -81,7 +81,7 @@ void ScenarioLayout::Put(const QString& relativePath, const QByteArray& bytes)
 {
     const QString path = ResourcesPath() + QLatin1Char('/') + relativePath;
     QDir().mkpath(QFileInfo(path).path());
-    QFile::remove(path);  // never write through a link into the shared fixture
+    QFile::remove(path); // never write through a link into the shared fixture
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         ADD_FAILURE() << "cannot write " << path.toStdString();

@@ -49,8 +49,11 @@ public:
     struct Result {
         int exitCode = -1;
         bool crashed = false;
-        QString output;  // stdout and stderr together
-        bool Passed() const { return !crashed && exitCode == 0 && output.contains(QLatin1String("[  PASSED  ] 1 test")); }
+        QString output; // stdout and stderr together
+        bool Passed() const
+        {
+            return !crashed && exitCode == 0 && output.contains(QLatin1String("[  PASSED  ] 1 test"));
+        }
     };
     // Runs Suite.Name inside the layout with KEZ_SCENARIO set.
     Result Run(const QString& testName, int timeoutMs = 120000) const;
@@ -60,7 +63,7 @@ public:
 
 private:
     QTemporaryDir dir_;
-    QByteArray home_;  // where bin/ and Resources/ live below the root, if moved
+    QByteArray home_; // where bin/ and Resources/ live below the root, if moved
     QProcessEnvironment environment_;
 };
 
@@ -72,10 +75,10 @@ QString FixtureResourcesPath();
 
 bool InScenario();
 
-#define SCENARIO_ONLY()                                              \
-    do {                                                             \
-        if (!InScenario())                                           \
-            GTEST_SKIP() << "runs only inside a ScenarioLayout";     \
+#define SCENARIO_ONLY()                                          \
+    do {                                                         \
+        if (!InScenario())                                       \
+            GTEST_SKIP() << "runs only inside a ScenarioLayout"; \
     } while (0)
 
 // ---- scenario tables ---------------------------------------------------------
@@ -120,17 +123,14 @@ class ScenarioBodyTest : public Fixture, public ::testing::WithParamInterface<Sc
 
 class ScenarioDriverTest : public ::testing::TestWithParam<ScenarioRow> {};
 
-#define SCENARIO_TABLE(Name, Fixture, rows)                                                             \
-    using Name##Scenario = ScenarioBodyTest<Fixture>;                                                   \
-    TEST_P(Name##Scenario, Body)                                                                        \
-    {                                                                                                   \
-        SCENARIO_ONLY();                                                                                \
-        GetParam().body();                                                                              \
-    }                                                                                                   \
-    INSTANTIATE_TEST_SUITE_P(Rows, Name##Scenario, ::testing::ValuesIn(rows), RowName<ScenarioRow>);    \
-    using Name##Layout = ScenarioDriverTest;                                                            \
-    TEST_P(Name##Layout, PassesInItsOwnLayout)                                                          \
-    {                                                                                                   \
-        ExpectRowPasses(GetParam(), QStringLiteral(#Name "Scenario.Body"));                             \
-    }                                                                                                   \
+#define SCENARIO_TABLE(Name, Fixture, rows)                                                                            \
+    using Name##Scenario = ScenarioBodyTest<Fixture>;                                                                  \
+    TEST_P(Name##Scenario, Body)                                                                                       \
+    {                                                                                                                  \
+        SCENARIO_ONLY();                                                                                               \
+        GetParam().body();                                                                                             \
+    }                                                                                                                  \
+    INSTANTIATE_TEST_SUITE_P(Rows, Name##Scenario, ::testing::ValuesIn(rows), RowName<ScenarioRow>);                   \
+    using Name##Layout = ScenarioDriverTest;                                                                           \
+    TEST_P(Name##Layout, PassesInItsOwnLayout) { ExpectRowPasses(GetParam(), QStringLiteral(#Name "Scenario.Body")); } \
     INSTANTIATE_TEST_SUITE_P(Rows, Name##Layout, ::testing::ValuesIn(rows), RowName<ScenarioRow>)

@@ -1,10 +1,10 @@
 #include "support/level_driver.h"
 
-#include "screens/level_screens.h"
-#include "platform/random.h"
-#include "platform/window.h"
 #include "app/app.h"
 #include "app/startup.h"
+#include "platform/random.h"
+#include "platform/window.h"
+#include "screens/level_screens.h"
 #include "screens/w_start.h"
 #include "support/qt_app.h"
 
@@ -19,24 +19,31 @@
 #include <algorithm>
 #include <string>
 
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
-{
-    return QTest::qWaitFor(condition, timeoutMs);
-}
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs) { return QTest::qWaitFor(condition, timeoutMs); }
 
 LevelScreen* OpenLevel(int level)
 {
     switch (level) {
-    case 1: return W_1_Kez_Starter();
-    case 2: return W_2_Kez_Novice();
-    case 3: return W_3_Kez_Amateur();
-    case 4: return W_4_Kez_Intermediate();
-    case 5: return W_5_Kez_Enthusiast();
-    case 6: return W_6_Kez_Advanced();
-    case 7: return W_7_Kez_Expert();
-    case 8: return W_8_Kez_Master();
-    case 9: return W_9_Kez_GrandMaster();
-    case 10: return W_10_Kez_Zelnir();
+    case 1:
+        return W_1_Kez_Starter();
+    case 2:
+        return W_2_Kez_Novice();
+    case 3:
+        return W_3_Kez_Amateur();
+    case 4:
+        return W_4_Kez_Intermediate();
+    case 5:
+        return W_5_Kez_Enthusiast();
+    case 6:
+        return W_6_Kez_Advanced();
+    case 7:
+        return W_7_Kez_Expert();
+    case 8:
+        return W_8_Kez_Master();
+    case 9:
+        return W_9_Kez_GrandMaster();
+    case 10:
+        return W_10_Kez_Zelnir();
     }
     ADD_FAILURE() << "no level " << level;
     return nullptr;
@@ -45,9 +52,8 @@ LevelScreen* OpenLevel(int level)
 QString LevelClassName(int level)
 {
     static const char* const kNames[] = {
-        "W_1_Kez_Starter",   "W_2_Kez_Novice", "W_3_Kez_Amateur", "W_4_Kez_Intermediate",
-        "W_5_Kez_Enthusiast", "W_6_Kez_Advanced", "W_7_Kez_Expert", "W_8_Kez_Master",
-        "W_9_Kez_GrandMaster", "W_10_Kez_Zelnir",
+        "W_1_Kez_Starter",  "W_2_Kez_Novice", "W_3_Kez_Amateur", "W_4_Kez_Intermediate", "W_5_Kez_Enthusiast",
+        "W_6_Kez_Advanced", "W_7_Kez_Expert", "W_8_Kez_Master",  "W_9_Kez_GrandMaster",  "W_10_Kez_Zelnir",
     };
     const QString name = QString::fromLatin1(kNames[level - 1]);
     return name + QLatin1Char('.') + name;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "screens/level_screen.h"
 #include "platform/list.h"
 #include "platform/movie.h"
 #include "platform/object.h"
 #include "platform/picture.h"
+#include "screens/level_screen.h"
 #include "support/reported_errors.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +80,7 @@ public:
 
     struct Closing {
         QString closed;
-        QStringList othersShown;  // open and visible while it closed
+        QStringList othersShown; // open and visible while it closed
     };
     const std::vector<Closing>& Closings() const { return closings_; }
     int FewestOpen() const { return fewest_; }

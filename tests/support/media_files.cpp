@@ -8,8 +8,8 @@
 QString MediaFiles::Movie(const QString& name, double seconds)
 {
     const QString length = QString::number(seconds);
-    return Encode(name, {"-f", "lavfi", "-i", "testsrc=size=418x338:rate=15", "-f", "lavfi", "-i", "sine=f=440",
-                         "-t", length, "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"});
+    return Encode(name, {"-f", "lavfi", "-i", "testsrc=size=418x338:rate=15", "-f", "lavfi", "-i", "sine=f=440", "-t",
+                         length, "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"});
 }
 
 QString MediaFiles::Mp3(const QString& name, double seconds)

@@ -3,8 +3,8 @@
 // and the connection to the server can break under the running game.
 
 #include "game/answer_keys.h"
-#include "screens/level_screens.h"
 #include "media/catalogue.h"
+#include "screens/level_screens.h"
 #include "support/level_driver.h"
 #include "support/qt_app.h"
 
@@ -91,8 +91,8 @@ enum class Act { RightClick, WrongClick, Wait };
 struct NestingRow {
     const char* name;
     Act act;
-    bool advances;  // to level 2; otherwise the game is lost on level 1
-    const char* hider;  // the handler that hides the area under the pointer
+    bool advances;     // to level 2; otherwise the game is lost on level 1
+    const char* hider; // the handler that hides the area under the pointer
 };
 
 void PrintTo(const NestingRow& row, std::ostream* os) { *os << row.name; }
@@ -128,7 +128,8 @@ TEST_P(HandlerNesting, HidingTheAreaUnderThePointerStartsNoHandlerInsideAnother)
     }
 
     if (row.advances) {
-        ASSERT_TRUE(WaitFor([] { return Window::FindOpen(LevelClassName(2)) && !Window::FindOpen(LevelClassName(1)); }));
+        ASSERT_TRUE(
+            WaitFor([] { return Window::FindOpen(LevelClassName(2)) && !Window::FindOpen(LevelClassName(1)); }));
     } else {
         ASSERT_TRUE(WaitUntilLost(screen));
         EXPECT_EQ(StateOf(screen).areasShown, 0);

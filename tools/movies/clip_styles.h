@@ -15,8 +15,16 @@ constexpr int kCelebrationCount = int(MediaInventory::kCorrectClips.size());
 constexpr int kWrongCount = int(MediaInventory::kWrongClips.size());
 
 enum class Effect {
-    Confetti, Stars, Rays, Fireworks, Balloons,   // for right answers
-    Cross, SadFace, Cracks, Rain, Stripes,        // for wrong ones
+    Confetti,
+    Stars,
+    Rays,
+    Fireworks,
+    Balloons, // for right answers
+    Cross,
+    SadFace,
+    Cracks,
+    Rain,
+    Stripes, // for wrong ones
 };
 
 enum class Entrance { Pop, Drop, Shake, Zoom };
@@ -29,14 +37,14 @@ struct Palette {
 };
 
 struct ClipStyle {
-    int variant = 0;   // seeds the effect and picks the tune
+    int variant = 0; // seeds the effect and picks the tune
     QString caption;
     Palette palette;
     Effect effect = Effect::Confetti;
     Entrance entrance = Entrance::Pop;
 };
 
-ClipStyle Celebration(int number);   // 1..kCelebrationCount
-ClipStyle Wrong(int number);         // 1..kWrongCount
+ClipStyle Celebration(int number); // 1..kCelebrationCount
+ClipStyle Wrong(int number);       // 1..kWrongCount
 
 } // namespace ClipStyles

@@ -12,7 +12,7 @@ namespace {
 using ClipStyles::Effect;
 using ClipStyles::Palette;
 
-const std::array<QColor, 6> kPartyColours = {QColor(255, 80, 80),  QColor(255, 200, 40), QColor(80, 220, 120),
+const std::array<QColor, 6> kPartyColours = {QColor(255, 80, 80),  QColor(255, 200, 40),  QColor(80, 220, 120),
                                              QColor(80, 170, 255), QColor(220, 110, 255), QColor(255, 255, 255)};
 
 // Fixed pseudo-random numbers: particle n of a clip is the same every frame.
@@ -36,7 +36,7 @@ QColor Faded(QColor colour, double opacity)
     return colour;
 }
 
-QPolygonF StarShape(const QPointF &center, double outer, double inner, double turn)
+QPolygonF StarShape(const QPointF& center, double outer, double inner, double turn)
 {
     QPolygonF star;
     for (int i = 0; i < 10; ++i) {
@@ -47,7 +47,7 @@ QPolygonF StarShape(const QPointF &center, double outer, double inner, double tu
     return star;
 }
 
-void PaintConfetti(QPainter &painter, const Palette &, const Frame &f)
+void PaintConfetti(QPainter& painter, const Palette&, const Frame& f)
 {
     Scatter scatter(f.variant);
     painter.setPen(Qt::NoPen);
@@ -68,7 +68,7 @@ void PaintConfetti(QPainter &painter, const Palette &, const Frame &f)
     }
 }
 
-void PaintStars(QPainter &painter, const Palette &palette, const Frame &f)
+void PaintStars(QPainter& painter, const Palette& palette, const Frame& f)
 {
     Scatter scatter(f.variant);
     const QPointF center = f.area.center();
@@ -88,7 +88,7 @@ void PaintStars(QPainter &painter, const Palette &palette, const Frame &f)
     }
 }
 
-void PaintRays(QPainter &painter, const Palette &palette, const Frame &f)
+void PaintRays(QPainter& painter, const Palette& palette, const Frame& f)
 {
     const QPointF center = f.area.center();
     const double reach = std::hypot(f.area.width(), f.area.height());
@@ -104,7 +104,7 @@ void PaintRays(QPainter &painter, const Palette &palette, const Frame &f)
     }
 }
 
-void PaintFireworks(QPainter &painter, const Palette &, const Frame &f)
+void PaintFireworks(QPainter& painter, const Palette&, const Frame& f)
 {
     Scatter scatter(f.variant);
     for (int burst = 0; burst < 4; ++burst) {
@@ -131,7 +131,7 @@ void PaintFireworks(QPainter &painter, const Palette &, const Frame &f)
     }
 }
 
-void PaintBalloons(QPainter &painter, const Palette &, const Frame &f)
+void PaintBalloons(QPainter& painter, const Palette&, const Frame& f)
 {
     Scatter scatter(f.variant);
     for (int i = 0; i < 11; ++i) {
@@ -151,7 +151,7 @@ void PaintBalloons(QPainter &painter, const Palette &, const Frame &f)
     }
 }
 
-void PaintCross(QPainter &painter, const Palette &palette, const Frame &f)
+void PaintCross(QPainter& painter, const Palette& palette, const Frame& f)
 {
     const QPointF c(f.area.center().x(), f.area.top() + f.area.height() * 0.38);
     const double arm = 90;
@@ -159,7 +159,7 @@ void PaintCross(QPainter &painter, const Palette &palette, const Frame &f)
     const double second = std::clamp((f.t - 0.2) / 0.25, 0.0, 1.0);
     const QPointF a1 = c + QPointF(-arm, -arm), a2 = c + QPointF(arm, arm);
     const QPointF b1 = c + QPointF(arm, -arm), b2 = c + QPointF(-arm, arm);
-    for (const auto &[width, colour] : {std::pair{40.0, QColor(40, 0, 0)}, std::pair{28.0, palette.accent}}) {
+    for (const auto& [width, colour] : {std::pair{40.0, QColor(40, 0, 0)}, std::pair{28.0, palette.accent}}) {
         painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
         painter.drawLine(a1, a1 + (a2 - a1) * first);
         if (second > 0)
@@ -167,7 +167,7 @@ void PaintCross(QPainter &painter, const Palette &palette, const Frame &f)
     }
 }
 
-void PaintSadFace(QPainter &painter, const Palette &, const Frame &f)
+void PaintSadFace(QPainter& painter, const Palette&, const Frame& f)
 {
     const double drop = std::min(1.0, f.t / 0.4);
     const QPointF c(f.area.center().x(), f.area.top() - 100 + (f.area.height() * 0.38 + 100) * drop);
@@ -187,7 +187,7 @@ void PaintSadFace(QPainter &painter, const Palette &, const Frame &f)
     painter.drawEllipse(c + QPointF(-30, 40 * tear), 6, 9);
 }
 
-void PaintCracks(QPainter &painter, const Palette &palette, const Frame &f)
+void PaintCracks(QPainter& painter, const Palette& palette, const Frame& f)
 {
     Scatter scatter(f.variant);
     const QPointF impact(f.area.center().x() + scatter.Between(-60, 60), f.area.top() + f.area.height() * 0.35);
@@ -213,7 +213,7 @@ void PaintCracks(QPainter &painter, const Palette &palette, const Frame &f)
     }
 }
 
-void PaintRain(QPainter &painter, const Palette &, const Frame &f)
+void PaintRain(QPainter& painter, const Palette&, const Frame& f)
 {
     Scatter scatter(f.variant);
     painter.setPen(QPen(QColor(170, 190, 230, 150), 2, Qt::SolidLine, Qt::RoundCap));
@@ -228,11 +228,11 @@ void PaintRain(QPainter &painter, const Palette &, const Frame &f)
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(90, 95, 110));
     const double cx = f.area.center().x() + 10 * std::sin(f.t);
-    for (const QPointF &puff : {QPointF(-70, 0), QPointF(-25, -22), QPointF(25, -18), QPointF(70, 0), QPointF(0, 8)})
+    for (const QPointF& puff : {QPointF(-70, 0), QPointF(-25, -22), QPointF(25, -18), QPointF(70, 0), QPointF(0, 8)})
         painter.drawEllipse(QPointF(cx, f.area.top() + 70) + puff, 52, 38);
 }
 
-void PaintStripes(QPainter &painter, const Palette &palette, const Frame &f)
+void PaintStripes(QPainter& painter, const Palette& palette, const Frame& f)
 {
     const bool on = int(f.t * 6) % 2 == 0;
     const double shift = std::fmod(f.t * 60, 60);
@@ -240,18 +240,18 @@ void PaintStripes(QPainter &painter, const Palette &palette, const Frame &f)
     painter.setBrush(Faded(palette.accent, on ? 0.55 : 0.3));
     for (double x = f.area.left() - f.area.height() - 60 + shift; x < f.area.right(); x += 60) {
         for (double y : {f.area.top(), f.area.bottom() - 50}) {
-            painter.drawPolygon(QPolygonF({QPointF(x, y + 50), QPointF(x + 30, y + 50), QPointF(x + 80, y),
-                                           QPointF(x + 50, y)}));
+            painter.drawPolygon(
+                QPolygonF({QPointF(x, y + 50), QPointF(x + 30, y + 50), QPointF(x + 80, y), QPointF(x + 50, y)}));
         }
     }
 }
 
-using EffectPainter = void (*)(QPainter &, const Palette &, const Frame &);
+using EffectPainter = void (*)(QPainter&, const Palette&, const Frame&);
 
 struct EffectInfo {
     Effect effect;
     EffectPainter paint;
-    double captionCenter;   // fraction of the frame height
+    double captionCenter; // fraction of the frame height
 };
 
 const std::array<EffectInfo, 10> kEffects = {{
@@ -267,9 +267,9 @@ const std::array<EffectInfo, 10> kEffects = {{
     {Effect::Stripes, PaintStripes, 0.5},
 }};
 
-const EffectInfo &Info(Effect effect)
+const EffectInfo& Info(Effect effect)
 {
-    for (const EffectInfo &info : kEffects) {
+    for (const EffectInfo& info : kEffects) {
         if (info.effect == effect)
             return info;
     }
@@ -278,14 +278,14 @@ const EffectInfo &Info(Effect effect)
 
 } // namespace
 
-void Paint(QPainter &painter, Effect effect, const Palette &palette, const Frame &frame)
+void Paint(QPainter& painter, Effect effect, const Palette& palette, const Frame& frame)
 {
     painter.save();
     Info(effect).paint(painter, palette, frame);
     painter.restore();
 }
 
-double CaptionCenterY(Effect effect, const QRectF &area)
+double CaptionCenterY(Effect effect, const QRectF& area)
 {
     return area.top() + area.height() * Info(effect).captionCenter;
 }

@@ -12,15 +12,15 @@ namespace Effects {
 
 struct Frame {
     QRectF area;
-    double t = 0;          // seconds since the clip started
-    double seconds = 1;    // clip length
-    int variant = 0;       // varies scatter patterns between clips
+    double t = 0;       // seconds since the clip started
+    double seconds = 1; // clip length
+    int variant = 0;    // varies scatter patterns between clips
     double Progress() const { return seconds > 0 ? t / seconds : 1; }
 };
 
-void Paint(QPainter &painter, ClipStyles::Effect effect, const ClipStyles::Palette &palette, const Frame &frame);
+void Paint(QPainter& painter, ClipStyles::Effect effect, const ClipStyles::Palette& palette, const Frame& frame);
 
 // Where the caption sits: centred, or low for effects with a central figure.
-double CaptionCenterY(ClipStyles::Effect effect, const QRectF &area);
+double CaptionCenterY(ClipStyles::Effect effect, const QRectF& area);
 
 } // namespace Effects

@@ -38,7 +38,7 @@ double EaseOutBounce(double x)
     return 7.5625 * x * x + 0.984375;
 }
 
-QColor Mix(const QColor &a, const QColor &b, double amount)
+QColor Mix(const QColor& a, const QColor& b, double amount)
 {
     const auto blend = [amount](int x, int y) { return int(std::lround(x + (y - x) * amount)); };
     return QColor(blend(a.red(), b.red()), blend(a.green(), b.green()), blend(a.blue(), b.blue()));
@@ -51,7 +51,7 @@ QColor RemainingColour(double fraction)
     return fraction > 0.5 ? Mix(amber, green, (fraction - 0.5) * 2) : Mix(red, amber, fraction * 2);
 }
 
-void PaintGradient(QPainter &painter, const QColor &top, const QColor &bottom)
+void PaintGradient(QPainter& painter, const QColor& top, const QColor& bottom)
 {
     QLinearGradient gradient(kFrame.topLeft(), kFrame.bottomLeft());
     gradient.setColorAt(0, top);
@@ -60,7 +60,7 @@ void PaintGradient(QPainter &painter, const QColor &top, const QColor &bottom)
 }
 
 // The largest bold font up to maxPixelSize in which text fits the width.
-QFont CaptionFont(const QString &text, double width, int maxPixelSize)
+QFont CaptionFont(const QString& text, double width, int maxPixelSize)
 {
     QFont font = Theme::BoldFont(maxPixelSize);
     const double advance = QFontMetricsF(font).horizontalAdvance(text);
@@ -70,7 +70,7 @@ QFont CaptionFont(const QString &text, double width, int maxPixelSize)
 }
 
 // Paints the caption centred on center, scaled and shifted by its entrance.
-void PaintCaption(QPainter &painter, const QString &text, const QPointF &center, const QColor &colour,
+void PaintCaption(QPainter& painter, const QString& text, const QPointF& center, const QColor& colour,
                   Entrance entrance, double t)
 {
     if (t < 0)
@@ -101,7 +101,7 @@ void PaintCaption(QPainter &painter, const QString &text, const QPointF &center,
     painter.restore();
 }
 
-void PaintRing(QPainter &painter, const QPointF &center, double radius, double fraction, const QColor &colour)
+void PaintRing(QPainter& painter, const QPointF& center, double radius, double fraction, const QColor& colour)
 {
     const QRectF box(center.x() - radius, center.y() - radius, 2 * radius, 2 * radius);
     painter.setBrush(Qt::NoBrush);
@@ -111,14 +111,14 @@ void PaintRing(QPainter &painter, const QPointF &center, double radius, double f
     painter.drawArc(box, 90 * 16, int(std::lround(360 * 16 * fraction)));
 }
 
-void PaintTrophy(QPainter &painter, const QPointF &top, double scale)
+void PaintTrophy(QPainter& painter, const QPointF& top, double scale)
 {
     painter.save();
     painter.translate(top);
     painter.scale(scale, scale);
     painter.setPen(QPen(Theme::kDeepGold.darker(160), 3));
     painter.setBrush(Qt::NoBrush);
-    painter.drawArc(QRectF(-70, 8, 44, 50), 90 * 16, 180 * 16);   // handles
+    painter.drawArc(QRectF(-70, 8, 44, 50), 90 * 16, 180 * 16); // handles
     painter.drawArc(QRectF(26, 8, 44, 50), -90 * 16, 180 * 16);
     QLinearGradient gold(-50, 0, 50, 0);
     gold.setColorAt(0, Theme::kDeepGold);
@@ -142,7 +142,7 @@ void PaintTrophy(QPainter &painter, const QPointF &top, double scale)
 
 } // namespace
 
-void PaintCountdown(QPainter &painter, double t, double seconds, int steps)
+void PaintCountdown(QPainter& painter, double t, double seconds, int steps)
 {
     Theme::PaintStage(painter, kFrame);
     const double remaining = std::max(0.0, seconds - t);
@@ -167,7 +167,7 @@ void PaintCountdown(QPainter &painter, double t, double seconds, int steps)
     painter.drawText(QRectF(0, 286, kFrame.width(), 40), Qt::AlignCenter, QStringLiteral("TIME LEFT"));
 }
 
-void PaintClip(QPainter &painter, const ClipStyles::ClipStyle &style, double t, double seconds)
+void PaintClip(QPainter& painter, const ClipStyles::ClipStyle& style, double t, double seconds)
 {
     PaintGradient(painter, style.palette.top, style.palette.bottom);
     Effects::Paint(painter, style.effect, style.palette, {kFrame, t, seconds, style.variant});
@@ -175,7 +175,7 @@ void PaintClip(QPainter &painter, const ClipStyles::ClipStyle &style, double t, 
     PaintCaption(painter, style.caption, center, style.palette.caption, style.entrance, t);
 }
 
-void PaintFinish(QPainter &painter, double t, double seconds)
+void PaintFinish(QPainter& painter, double t, double seconds)
 {
     PaintGradient(painter, QColor(40, 30, 110), Theme::kNightBlue);
     const ClipStyles::Palette gold{{}, {}, Theme::kGold, Theme::kGold};
@@ -183,10 +183,10 @@ void PaintFinish(QPainter &painter, double t, double seconds)
     Effects::Paint(painter, ClipStyles::Effect::Fireworks, gold, {kFrame, std::fmod(t, seconds / 2), seconds / 2, 3});
 
     PaintTrophy(painter, QPointF(kFrame.center().x(), 24), std::clamp(t / 0.6, 0.05, 1.0));
-    PaintCaption(painter, QStringLiteral("YOU ARE A"), QPointF(kFrame.center().x(), 200), Qt::white,
-                 Entrance::Zoom, t - 0.4);
-    PaintCaption(painter, QStringLiteral("ZELNIR!"), QPointF(kFrame.center().x(), 270), Theme::kGold,
-                 Entrance::Pop, t - 0.9);
+    PaintCaption(painter, QStringLiteral("YOU ARE A"), QPointF(kFrame.center().x(), 200), Qt::white, Entrance::Zoom,
+                 t - 0.4);
+    PaintCaption(painter, QStringLiteral("ZELNIR!"), QPointF(kFrame.center().x(), 270), Theme::kGold, Entrance::Pop,
+                 t - 0.9);
 }
 
 } // namespace Scenes

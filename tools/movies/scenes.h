@@ -10,12 +10,12 @@ namespace Scenes {
 
 // A big number counting down from steps to 1 (0 on the last frame) inside a
 // ring that empties as time runs out.
-void PaintCountdown(QPainter &painter, double t, double seconds, int steps);
+void PaintCountdown(QPainter& painter, double t, double seconds, int steps);
 
 // A right or wrong answer clip in the given style.
-void PaintClip(QPainter &painter, const ClipStyles::ClipStyle &style, double t, double seconds);
+void PaintClip(QPainter& painter, const ClipStyles::ClipStyle& style, double t, double seconds);
 
 // The victory movie at the end of the game.
-void PaintFinish(QPainter &painter, double t, double seconds);
+void PaintFinish(QPainter& painter, double t, double seconds);
 
 } // namespace Scenes

@@ -35,7 +35,7 @@ QString Rank(int level)
     return MediaInventory::Name(MediaInventory::kBadgePictures[level - 1].substr(kBadgePrefix.size())).toUpper();
 }
 
-void PaintBackground(QPainter &painter)
+void PaintBackground(QPainter& painter)
 {
     QLinearGradient base(0, 0, 0, kSize.height());
     base.setColorAt(0.0, Theme::kStageBlue);
@@ -45,7 +45,7 @@ void PaintBackground(QPainter &painter)
     painter.fillRect(0, kSize.height() - 2, kSize.width(), 2, Theme::kGold);
 }
 
-void PaintCaption(QPainter &painter, int level)
+void PaintCaption(QPainter& painter, int level)
 {
     const QRect dot(kCaptionBox.left(), kCaptionBox.center().y() - 7, 14, 14);
     painter.setPen(Qt::NoPen);
@@ -57,7 +57,7 @@ void PaintCaption(QPainter &painter, int level)
 }
 
 // One rung per level; the current one lit, the ones climbed in gold outline.
-void PaintRung(QPainter &painter, const QRectF &rung, int rungLevel, int currentLevel)
+void PaintRung(QPainter& painter, const QRectF& rung, int rungLevel, int currentLevel)
 {
     const bool current = rungLevel == currentLevel;
     const bool climbed = rungLevel < currentLevel;
@@ -78,12 +78,12 @@ void PaintRung(QPainter &painter, const QRectF &rung, int rungLevel, int current
     painter.drawText(rung, Qt::AlignCenter, QString::number(rungLevel));
 }
 
-void PaintLadder(QPainter &painter, int level)
+void PaintLadder(QPainter& painter, int level)
 {
     const qreal rungWidth = (kLadderRight - kLadderLeft - kRungGap * (kCount - 1)) / qreal(kCount);
     for (int rungLevel = 1; rungLevel <= kCount; ++rungLevel) {
         const qreal x = kLadderLeft + (rungLevel - 1) * (rungWidth + kRungGap);
-        const qreal height = 26 + rungLevel * 2;   // rungs grow towards the top level
+        const qreal height = 26 + rungLevel * 2; // rungs grow towards the top level
         const QRectF rung(x, (kSize.height() - height) / 2, rungWidth, height);
         PaintRung(painter, rung, rungLevel, level);
     }
@@ -91,21 +91,15 @@ void PaintLadder(QPainter &painter, int level)
 
 } // namespace
 
-QString PictureName(int level)
-{
-    return MediaInventory::Name(MediaInventory::kBadgePictures[level - 1]);
-}
+QString PictureName(int level) { return MediaInventory::Name(MediaInventory::kBadgePictures[level - 1]); }
 
-QString Caption(int level)
-{
-    return QStringLiteral("LEVEL %1 \u00b7 %2").arg(level).arg(Rank(level));
-}
+QString Caption(int level) { return QStringLiteral("LEVEL %1 \u00b7 %2").arg(level).arg(Rank(level)); }
 
 QImage Paint(int level)
 {
     return PaintLayers(kSize, Backdrop::Opaque,
-                       {PaintBackground, [level](QPainter &painter) { PaintCaption(painter, level); },
-                        [level](QPainter &painter) { PaintLadder(painter, level); }});
+                       {PaintBackground, [level](QPainter& painter) { PaintCaption(painter, level); },
+                        [level](QPainter& painter) { PaintLadder(painter, level); }});
 }
 
 } // namespace Badges

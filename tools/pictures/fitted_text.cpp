@@ -5,7 +5,7 @@
 
 namespace {
 
-bool FitsAt(const QFont &font, const QRect &box, const QString &text, int flags)
+bool FitsAt(const QFont& font, const QRect& box, const QString& text, int flags)
 {
     const QRect needed = QFontMetrics(font).boundingRect(box, flags, text);
     return needed.width() <= box.width() && needed.height() <= box.height();
@@ -13,7 +13,7 @@ bool FitsAt(const QFont &font, const QRect &box, const QString &text, int flags)
 
 } // namespace
 
-TextFit FitText(const QString &text, const QRect &box, const TextStyle &style)
+TextFit FitText(const QString& text, const QRect& box, const TextStyle& style)
 {
     TextFit fit{style.font, int(style.alignment) | Qt::TextWordWrap, false};
     for (int size = style.maxPixelSize; size >= style.minPixelSize; --size) {
@@ -28,7 +28,7 @@ TextFit FitText(const QString &text, const QRect &box, const TextStyle &style)
     return fit;
 }
 
-void DrawFittedText(QPainter &painter, const QRect &box, const QString &text, const TextStyle &style)
+void DrawFittedText(QPainter& painter, const QRect& box, const QString& text, const TextStyle& style)
 {
     const TextFit fit = FitText(text, box, style);
     painter.save();

@@ -8,7 +8,7 @@ QImage PaintLayers(QSize size, Backdrop backdrop, std::initializer_list<Layer> l
     QImage image(size, transparent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    for (const Layer &layer : layers) {
+    for (const Layer& layer : layers) {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
         layer(painter);

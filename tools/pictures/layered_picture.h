@@ -9,7 +9,7 @@
 class QPainter;
 
 // Most pictures are a backdrop and a few drawn layers on top of it.
-using Layer = std::function<void(QPainter &painter)>;
+using Layer = std::function<void(QPainter& painter)>;
 
 enum class Backdrop { Opaque, Transparent };
 

@@ -22,7 +22,7 @@ QPointF OnDial(qreal fractionOfTurn, qreal radius)
     return kClockCenter + QPointF(radius * std::cos(angle), radius * std::sin(angle));
 }
 
-void PaintBellsAndLegs(QPainter &painter)
+void PaintBellsAndLegs(QPainter& painter)
 {
     painter.setPen(QPen(kInk, 3));
     painter.setBrush(Theme::kGold);
@@ -40,7 +40,7 @@ void PaintBellsAndLegs(QPainter &painter)
     painter.drawLine(kClockCenter + QPointF(0, -kClockRadius), kClockCenter + QPointF(0, -kClockRadius - 22));
 }
 
-void PaintDial(QPainter &painter)
+void PaintDial(QPainter& painter)
 {
     painter.setBrush(kClockRed);
     painter.setPen(QPen(kInk, 4));
@@ -63,11 +63,12 @@ void PaintDial(QPainter &painter)
     for (int tick = 0; tick < 12; ++tick) {
         const bool quarter = tick % 3 == 0;
         painter.setPen(QPen(kInk, quarter ? 6 : 3, Qt::SolidLine, Qt::RoundCap));
-        painter.drawLine(OnDial(tick / 12.0, kClockRadius - 30), OnDial(tick / 12.0, kClockRadius - (quarter ? 50 : 42)));
+        painter.drawLine(OnDial(tick / 12.0, kClockRadius - 30),
+                         OnDial(tick / 12.0, kClockRadius - (quarter ? 50 : 42)));
     }
 }
 
-void PaintHands(QPainter &painter)
+void PaintHands(QPainter& painter)
 {
     painter.setPen(QPen(kInk, 10, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(kClockCenter, OnDial(0.99, 70));
@@ -78,7 +79,7 @@ void PaintHands(QPainter &painter)
     painter.drawEllipse(kClockCenter, 9, 9);
 }
 
-void PaintCaption(QPainter &painter)
+void PaintCaption(QPainter& painter)
 {
     const QColor outline(90, 0, 0);
     Theme::PaintOutlinedText(painter, QRectF(370, 150, 230, 80), QStringLiteral("OUT OF"), Theme::BoldFont(52),
@@ -91,7 +92,7 @@ void PaintCaption(QPainter &painter)
 
 QImage PaintOutOfTimePicture()
 {
-    const auto stage = [](QPainter &painter) {
+    const auto stage = [](QPainter& painter) {
         Theme::PaintStage(painter, QRectF(QPointF(0, 0), kSize), QColor(255, 140, 60, 100));
     };
     return PaintLayers(kSize, Backdrop::Opaque, {stage, PaintBellsAndLegs, PaintDial, PaintHands, PaintCaption});

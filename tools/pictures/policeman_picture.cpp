@@ -30,7 +30,7 @@ QPainterPath SymmetricShape(QPointF foot, QPointF control1, QPointF control2, QP
     return path;
 }
 
-void PaintBody(QPainter &painter)
+void PaintBody(QPainter& painter)
 {
     painter.setBrush(kUniform);
     painter.setPen(QPen(kInk, 3));
@@ -40,8 +40,8 @@ void PaintBody(QPainter &painter)
     painter.setBrush(kUniformDark);
     painter.drawPolygon(QPolygonF({QPointF(160, 312), QPointF(190, 350), QPointF(220, 312)}));
     painter.setBrush(kInk);
-    painter.drawPolygon(QPolygonF({QPointF(184, 336), QPointF(196, 336), QPointF(200, 400), QPointF(190, 412),
-                                   QPointF(180, 400)}));
+    painter.drawPolygon(
+        QPolygonF({QPointF(184, 336), QPointF(196, 336), QPointF(200, 400), QPointF(190, 412), QPointF(180, 400)}));
     painter.setBrush(Theme::kGold);
     painter.setPen(QPen(kInk, 1.5));
     for (int y : {372, 404, 436})
@@ -61,7 +61,7 @@ void PaintBody(QPainter &painter)
     painter.drawPolygon(star);
 }
 
-void PaintRaisedArm(QPainter &painter)
+void PaintRaisedArm(QPainter& painter)
 {
     painter.setPen(QPen(kInk, 40, Qt::SolidLine, Qt::RoundCap));
     painter.drawLine(QPointF(262, 352), QPointF(350, 228));
@@ -89,11 +89,11 @@ void PaintRaisedArm(QPainter &painter)
     painter.drawLine(QPointF(352, 98), QPointF(354, 76));
 }
 
-void PaintHead(QPainter &painter)
+void PaintHead(QPainter& painter)
 {
     painter.setBrush(kSkin);
     painter.setPen(QPen(kInk, 3));
-    painter.drawEllipse(QPointF(128, 226), 12, 18);   // ears
+    painter.drawEllipse(QPointF(128, 226), 12, 18); // ears
     painter.drawEllipse(QPointF(252, 226), 12, 18);
     painter.drawEllipse(QPointF(190, 222), 64, 74);
 
@@ -112,7 +112,7 @@ void PaintHead(QPainter &painter)
     painter.drawLine(QPointF(176, 280), QPointF(204, 280));
 }
 
-void PaintCap(QPainter &painter)
+void PaintCap(QPainter& painter)
 {
     painter.setPen(QPen(kInk, 3));
     painter.setBrush(kUniformDark);
@@ -124,14 +124,14 @@ void PaintCap(QPainter &painter)
     painter.drawEllipse(QPointF(190, 132), 14, 16);
 }
 
-void PaintSign(QPainter &painter)
+void PaintSign(QPainter& painter)
 {
     const QRectF plate(402, 120, 200, 210);
     painter.setBrush(kAlarmRed);
     painter.setPen(QPen(Qt::white, 6));
     painter.drawRoundedRect(plate, 26, 26);
-    Theme::PaintOutlinedText(painter, plate.adjusted(0, 20, 0, -110), QStringLiteral("WRONG"),
-                             Theme::BoldFont(38), Qt::white, QColor(90, 0, 0), 5);
+    Theme::PaintOutlinedText(painter, plate.adjusted(0, 20, 0, -110), QStringLiteral("WRONG"), Theme::BoldFont(38),
+                             Qt::white, QColor(90, 0, 0), 5);
     Theme::PaintOutlinedText(painter, plate.adjusted(0, 100, 0, -30), QStringLiteral("ANSWER"),
                              Theme::CondensedBoldFont(40), Qt::white, QColor(90, 0, 0), 5);
 }
@@ -140,7 +140,7 @@ void PaintSign(QPainter &painter)
 
 QImage PaintPolicemanPicture()
 {
-    const auto stage = [](QPainter &painter) {
+    const auto stage = [](QPainter& painter) {
         Theme::PaintStage(painter, QRectF(QPointF(0, 0), kSize), QColor(255, 70, 70, 110));
     };
     return PaintLayers(kSize, Backdrop::Opaque, {stage, PaintBody, PaintRaisedArm, PaintHead, PaintCap, PaintSign});

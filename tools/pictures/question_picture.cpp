@@ -16,18 +16,18 @@ constexpr int kPlateInset = 3;
 constexpr int kPlateRadius = 18;
 constexpr qreal kLabelRadius = 19;
 
-QRect PlateRect(const QRect &answerRect)
+QRect PlateRect(const QRect& answerRect)
 {
     return answerRect.adjusted(kPlateInset, kPlateInset, -kPlateInset, -kPlateInset);
 }
 
-QPointF LabelCenter(const QRect &answerRect)
+QPointF LabelCenter(const QRect& answerRect)
 {
     const QRect plate = PlateRect(answerRect);
     return QPointF(plate.left() + 12 + kLabelRadius, plate.center().y() + 0.5);
 }
 
-void PaintLevelTag(QPainter &painter, const QuestionRecord &record)
+void PaintLevelTag(QPainter& painter, const QuestionRecord& record)
 {
     const QColor accent = Theme::LevelAccent(record.level);
     painter.save();
@@ -43,7 +43,7 @@ void PaintLevelTag(QPainter &painter, const QuestionRecord &record)
 }
 
 // The final level's two taller plates sit lower; a gold rule fills the gap.
-void PaintFinalLevelDivider(QPainter &painter, int level)
+void PaintFinalLevelDivider(QPainter& painter, int level)
 {
     const qreal y = (kQuestionPlate.bottom() + QuestionLayout::AnswerRect(level, 1).top()) / 2.0;
     const qreal middle = QuestionLayout::kPictureSize.width() / 2.0;
@@ -53,12 +53,12 @@ void PaintFinalLevelDivider(QPainter &painter, int level)
     painter.drawLine(QPointF(60, y), QPointF(middle - 16, y));
     painter.drawLine(QPointF(middle + 16, y), QPointF(QuestionLayout::kPictureSize.width() - 60, y));
     painter.setBrush(Theme::kGold);
-    painter.drawPolygon(QPolygonF({QPointF(middle - 9, y), QPointF(middle, y - 9), QPointF(middle + 9, y),
-                                   QPointF(middle, y + 9)}));
+    painter.drawPolygon(
+        QPolygonF({QPointF(middle - 9, y), QPointF(middle, y - 9), QPointF(middle + 9, y), QPointF(middle, y + 9)}));
     painter.restore();
 }
 
-void PaintAnswer(QPainter &painter, const QuestionLayout::PlacedAnswer &answer)
+void PaintAnswer(QPainter& painter, const QuestionLayout::PlacedAnswer& answer)
 {
     Theme::PaintPlate(painter, PlateRect(answer.rect), kPlateRadius);
     Theme::PaintLabelDisc(painter, LabelCenter(answer.rect), kLabelRadius, QString(answer.label));
@@ -69,17 +69,11 @@ void PaintAnswer(QPainter &painter, const QuestionLayout::PlacedAnswer &answer)
 
 namespace QuestionText {
 
-QRect QuestionBox()
-{
-    return kQuestionPlate.adjusted(22, 16, -22, -16);
-}
+QRect QuestionBox() { return kQuestionPlate.adjusted(22, 16, -22, -16); }
 
-TextStyle QuestionStyle()
-{
-    return {Theme::BoldFont(34), 34, 16, Qt::AlignCenter, Theme::kText, Theme::kShadow};
-}
+TextStyle QuestionStyle() { return {Theme::BoldFont(34), 34, 16, Qt::AlignCenter, Theme::kText, Theme::kShadow}; }
 
-QRect AnswerBox(const QRect &answerRect)
+QRect AnswerBox(const QRect& answerRect)
 {
     const QRect plate = PlateRect(answerRect);
     const int left = int(LabelCenter(answerRect).x() + kLabelRadius) + 10;
@@ -93,19 +87,19 @@ TextStyle AnswerStyle()
 
 } // namespace QuestionText
 
-QImage PaintQuestionPicture(const QuestionRecord &record)
+QImage PaintQuestionPicture(const QuestionRecord& record)
 {
-    const auto question = [&record](QPainter &painter) {
+    const auto question = [&record](QPainter& painter) {
         Theme::PaintStage(painter, QRect(QPoint(0, 0), QuestionLayout::kPictureSize));
         Theme::PaintPlate(painter, kQuestionPlate, 24);
         PaintLevelTag(painter, record);
         DrawFittedText(painter, QuestionText::QuestionBox(), record.question, QuestionText::QuestionStyle());
     };
-    const auto answers = [&record](QPainter &painter) {
+    const auto answers = [&record](QPainter& painter) {
         const std::vector<QuestionLayout::PlacedAnswer> placed = QuestionLayout::PlaceAnswers(record);
         if (placed.size() == 2)
             PaintFinalLevelDivider(painter, record.level);
-        for (const QuestionLayout::PlacedAnswer &answer : placed)
+        for (const QuestionLayout::PlacedAnswer& answer : placed)
             PaintAnswer(painter, answer);
     };
     return PaintLayers(QuestionLayout::kPictureSize, Backdrop::Opaque, {question, answers});

@@ -10,7 +10,7 @@ namespace {
 
 constexpr QSize kSize(295, 93);
 
-void PaintFrame(QPainter &painter)
+void PaintFrame(QPainter& painter)
 {
     const QRectF frame = QRectF(QPointF(0, 0), kSize).adjusted(2.5, 2.5, -2.5, -2.5);
     QLinearGradient glow(frame.topLeft(), frame.bottomLeft());
@@ -28,7 +28,4 @@ void PaintFrame(QPainter &painter)
 
 } // namespace
 
-QImage PaintSelectorPicture()
-{
-    return PaintLayers(kSize, Backdrop::Transparent, {PaintFrame});
-}
+QImage PaintSelectorPicture() { return PaintLayers(kSize, Backdrop::Transparent, {PaintFrame}); }

@@ -13,11 +13,10 @@ namespace Theme {
 namespace {
 
 const std::array<QColor, 10> kLevelAccents = {
-    QColor(80, 200, 120),  QColor(64, 180, 230), QColor(120, 140, 255), QColor(190, 110, 240),
-    QColor(240, 100, 170), QColor(250, 110, 90), QColor(250, 150, 60),  QColor(240, 200, 60),
-    QColor(200, 230, 80),  QColor(255, 215, 90)};
+    QColor(80, 200, 120), QColor(64, 180, 230), QColor(120, 140, 255), QColor(190, 110, 240), QColor(240, 100, 170),
+    QColor(250, 110, 90), QColor(250, 150, 60), QColor(240, 200, 60),  QColor(200, 230, 80),  QColor(255, 215, 90)};
 
-QFont SansFont(const QString &family, int pixelSize, QFont::Weight weight)
+QFont SansFont(const QString& family, int pixelSize, QFont::Weight weight)
 {
     QFont font(family);
     font.setPixelSize(pixelSize);
@@ -29,27 +28,18 @@ QFont SansFont(const QString &family, int pixelSize, QFont::Weight weight)
 
 } // namespace
 
-QColor LevelAccent(int level)
-{
-    return kLevelAccents[std::clamp(level, 1, 10) - 1];
-}
+QColor LevelAccent(int level) { return kLevelAccents[std::clamp(level, 1, 10) - 1]; }
 
-QFont BoldFont(int pixelSize)
-{
-    return SansFont(QStringLiteral("DejaVu Sans"), pixelSize, QFont::Bold);
-}
+QFont BoldFont(int pixelSize) { return SansFont(QStringLiteral("DejaVu Sans"), pixelSize, QFont::Bold); }
 
 QFont CondensedBoldFont(int pixelSize)
 {
     return SansFont(QStringLiteral("DejaVu Sans Condensed"), pixelSize, QFont::Bold);
 }
 
-QFont HeavyTitleFont(int pixelSize)
-{
-    return SansFont(QStringLiteral("DejaVu Serif"), pixelSize, QFont::Bold);
-}
+QFont HeavyTitleFont(int pixelSize) { return SansFont(QStringLiteral("DejaVu Serif"), pixelSize, QFont::Bold); }
 
-void PaintStage(QPainter &painter, const QRectF &area, const QColor &spotlight)
+void PaintStage(QPainter& painter, const QRectF& area, const QColor& spotlight)
 {
     QLinearGradient base(area.topLeft(), area.bottomLeft());
     base.setColorAt(0.0, kStageBlue);
@@ -64,7 +54,7 @@ void PaintStage(QPainter &painter, const QRectF &area, const QColor &spotlight)
     painter.fillRect(area, light);
 }
 
-void PaintPlate(QPainter &painter, const QRectF &rect, qreal radius, const QColor &rim)
+void PaintPlate(QPainter& painter, const QRectF& rect, qreal radius, const QColor& rim)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -86,7 +76,7 @@ void PaintPlate(QPainter &painter, const QRectF &rect, qreal radius, const QColo
     painter.restore();
 }
 
-void PaintLabelDisc(QPainter &painter, const QPointF &center, qreal radius, const QString &label)
+void PaintLabelDisc(QPainter& painter, const QPointF& center, qreal radius, const QString& label)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -104,13 +94,12 @@ void PaintLabelDisc(QPainter &painter, const QPointF &center, qreal radius, cons
     painter.restore();
 }
 
-void PaintOutlinedText(QPainter &painter, const QRectF &box, const QString &text, const QFont &font,
-                       const QColor &fill, const QColor &outline, qreal outlineWidth)
+void PaintOutlinedText(QPainter& painter, const QRectF& box, const QString& text, const QFont& font, const QColor& fill,
+                       const QColor& outline, qreal outlineWidth)
 {
     const QFontMetricsF metrics(font);
     const qreal width = metrics.horizontalAdvance(text);
-    const QPointF baseline(box.center().x() - width / 2,
-                           box.center().y() + (metrics.ascent() - metrics.descent()) / 2);
+    const QPointF baseline(box.center().x() - width / 2, box.center().y() + (metrics.ascent() - metrics.descent()) / 2);
     QPainterPath path;
     path.addText(baseline, font, text);
 

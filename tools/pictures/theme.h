@@ -31,16 +31,16 @@ QFont HeavyTitleFont(int pixelSize);
 inline const QColor kSpotlight(90, 140, 255, 90);
 
 // Deep blue stage with a soft spotlight from the top.
-void PaintStage(QPainter &painter, const QRectF &area, const QColor &spotlight = kSpotlight);
+void PaintStage(QPainter& painter, const QRectF& area, const QColor& spotlight = kSpotlight);
 
 // A rounded plate in blue with a gold rim; what answers and captions sit on.
-void PaintPlate(QPainter &painter, const QRectF &rect, qreal radius, const QColor &rim = kGold);
+void PaintPlate(QPainter& painter, const QRectF& rect, qreal radius, const QColor& rim = kGold);
 
 // A gold disc with a dark letter, as on the answer plates.
-void PaintLabelDisc(QPainter &painter, const QPointF &center, qreal radius, const QString &label);
+void PaintLabelDisc(QPainter& painter, const QPointF& center, qreal radius, const QString& label);
 
 // Text with a dark outline, for big captions over busy backgrounds.
-void PaintOutlinedText(QPainter &painter, const QRectF &box, const QString &text, const QFont &font,
-                       const QColor &fill, const QColor &outline, qreal outlineWidth);
+void PaintOutlinedText(QPainter& painter, const QRectF& box, const QString& text, const QFont& font, const QColor& fill,
+                       const QColor& outline, qreal outlineWidth);
 
 } // namespace Theme

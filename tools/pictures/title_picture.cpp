@@ -20,7 +20,7 @@ enum class Icon { Games, About, Support };
 
 struct LinkTile {
     int left;
-    const char *caption;
+    const char* caption;
     Icon icon;
 };
 
@@ -31,14 +31,14 @@ const std::array<LinkTile, 3> kTiles = {{
 }};
 
 // The title side is lit warm, the controls' side keeps the usual stage.
-void PaintStages(QPainter &painter)
+void PaintStages(QPainter& painter)
 {
     Theme::PaintStage(painter, QRectF(0, 0, kDividerX, kSize.height()), QColor(255, 200, 90, 70));
     Theme::PaintStage(painter, QRectF(kDividerX, 0, kSize.width() - kDividerX, kSize.height()));
     painter.fillRect(QRectF(kDividerX - 2, 0, 3, kSize.height()), Theme::kGold);
 }
 
-void PaintSparkles(QPainter &painter)
+void PaintSparkles(QPainter& painter)
 {
     // A fixed scatter of small stars over the left part; same every run.
     quint32 seed = 20240611;
@@ -55,13 +55,13 @@ void PaintSparkles(QPainter &painter)
     }
 }
 
-void PaintTitle(QPainter &painter)
+void PaintTitle(QPainter& painter)
 {
     const QColor outline(60, 30, 0);
     Theme::PaintOutlinedText(painter, QRectF(30, 90, 730, 150), QStringLiteral("KEZ"), Theme::HeavyTitleFont(150),
                              Theme::kGold, outline, 10);
-    Theme::PaintOutlinedText(painter, QRectF(30, 240, 730, 150), QStringLiteral("ZELNIR"),
-                             Theme::HeavyTitleFont(150), Theme::kGold, outline, 10);
+    Theme::PaintOutlinedText(painter, QRectF(30, 240, 730, 150), QStringLiteral("ZELNIR"), Theme::HeavyTitleFont(150),
+                             Theme::kGold, outline, 10);
 
     painter.setPen(QPen(Theme::kGold, 3));
     painter.drawLine(QPointF(110, 420), QPointF(680, 420));
@@ -70,7 +70,7 @@ void PaintTitle(QPainter &painter)
     painter.drawText(QRectF(30, 432, 730, 44), Qt::AlignCenter, QStringLiteral("THE  PICTURE  QUIZ"));
 }
 
-void PaintTagline(QPainter &painter)
+void PaintTagline(QPainter& painter)
 {
     painter.setFont(Theme::BoldFont(24));
     painter.setPen(Theme::kText);
@@ -81,18 +81,18 @@ void PaintTagline(QPainter &painter)
                      QStringLiteral("Can you become a Zelnir?"));
 }
 
-void PaintIcon(QPainter &painter, Icon icon, const QRectF &box)
+void PaintIcon(QPainter& painter, Icon icon, const QRectF& box)
 {
     painter.save();
     painter.setPen(QPen(Theme::kGold, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     const QPointF c = box.center();
     switch (icon) {
-    case Icon::Games:   // four tiles of a puzzle board
+    case Icon::Games: // four tiles of a puzzle board
         for (int i = 0; i < 4; ++i)
             painter.drawRoundedRect(QRectF(c.x() - 30 + (i % 2) * 32, c.y() - 30 + (i / 2) * 32, 26, 26), 5, 5);
         break;
-    case Icon::About:   // "i" in a circle
+    case Icon::About: // "i" in a circle
         painter.drawEllipse(c, 32, 32);
         painter.setPen(QPen(Theme::kGold, 7, Qt::SolidLine, Qt::RoundCap));
         painter.drawPoint(c + QPointF(0, -16));
@@ -112,7 +112,7 @@ void PaintIcon(QPainter &painter, Icon icon, const QRectF &box)
     painter.restore();
 }
 
-void PaintTile(QPainter &painter, const LinkTile &tile)
+void PaintTile(QPainter& painter, const LinkTile& tile)
 {
     const QRect rect(QPoint(tile.left, 323), kTileSize);
     Theme::PaintPlate(painter, rect, 16);
@@ -124,10 +124,10 @@ void PaintTile(QPainter &painter, const LinkTile &tile)
 }
 
 // The start button is drawn by the game on its empty plate.
-void PaintControls(QPainter &painter)
+void PaintControls(QPainter& painter)
 {
     Theme::PaintPlate(painter, kStartPlate, 20);
-    for (const LinkTile &tile : kTiles)
+    for (const LinkTile& tile : kTiles)
         PaintTile(painter, tile);
 }
 

@@ -15,7 +15,7 @@ constexpr QRectF kControlPanel(478, 40, 104, 360);
 const QColor kWoodLight(150, 92, 48);
 const QColor kWoodDark(92, 52, 24);
 
-void PaintCabinet(QPainter &painter)
+void PaintCabinet(QPainter& painter)
 {
     QLinearGradient wood(kCabinet.topLeft(), kCabinet.bottomLeft());
     wood.setColorAt(0.0, kWoodLight);
@@ -31,7 +31,7 @@ void PaintCabinet(QPainter &painter)
     painter.drawRoundedRect(QRectF(470, 436, 70, 24), 6, 6);
 }
 
-void PaintBezel(QPainter &painter)
+void PaintBezel(QPainter& painter)
 {
     const QRectF bezel = QRectF(kScreen).adjusted(-18, -18, 18, 18);
     QLinearGradient metal(bezel.topLeft(), bezel.bottomRight());
@@ -47,7 +47,7 @@ void PaintBezel(QPainter &painter)
     painter.drawRect(QRectF(kScreen).adjusted(-4, -4, 4, 4));
 }
 
-void PaintKnob(QPainter &painter, const QPointF &center, qreal radius, qreal angle)
+void PaintKnob(QPainter& painter, const QPointF& center, qreal radius, qreal angle)
 {
     QRadialGradient shine(center - QPointF(radius / 3, radius / 3), radius * 1.5);
     shine.setColorAt(0.0, QColor(230, 230, 235));
@@ -64,7 +64,7 @@ void PaintKnob(QPainter &painter, const QPointF &center, qreal radius, qreal ang
     painter.restore();
 }
 
-void PaintSpeakerGrille(QPainter &painter, const QRectF &area)
+void PaintSpeakerGrille(QPainter& painter, const QRectF& area)
 {
     painter.setBrush(QColor(50, 30, 16));
     painter.setPen(QPen(QColor(30, 16, 6), 2));
@@ -74,7 +74,7 @@ void PaintSpeakerGrille(QPainter &painter, const QRectF &area)
         painter.drawLine(QPointF(area.left() + 12, y), QPointF(area.right() - 12, y));
 }
 
-void PaintControls(QPainter &painter)
+void PaintControls(QPainter& painter)
 {
     painter.setBrush(QColor(70, 40, 18));
     painter.setPen(QPen(QColor(40, 22, 8), 2));
@@ -92,7 +92,7 @@ void PaintControls(QPainter &painter)
     PaintSpeakerGrille(painter, QRectF(kControlPanel.left() + 10, 236, kControlPanel.width() - 20, 150));
 }
 
-void PaintMaker(QPainter &painter)
+void PaintMaker(QPainter& painter)
 {
     painter.setFont(Theme::BoldFont(14));
     painter.setPen(Theme::kGold);
@@ -101,7 +101,7 @@ void PaintMaker(QPainter &painter)
 }
 
 // Cut last and without antialiasing, so the hole's edge is exact.
-void CutOutScreen(QPainter &painter)
+void CutOutScreen(QPainter& painter)
 {
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setCompositionMode(QPainter::CompositionMode_Clear);

@@ -9,7 +9,7 @@ namespace {
 constexpr double kAttack = 0.006;
 constexpr double kRelease = 0.012;
 
-double Oscillator(Wave wave, double phase, quint32 *noiseState)
+double Oscillator(Wave wave, double phase, quint32* noiseState)
 {
     const double cycle = phase - std::floor(phase);
     switch (wave) {
@@ -18,7 +18,7 @@ double Oscillator(Wave wave, double phase, quint32 *noiseState)
     case Wave::Triangle:
         return 1 - 4 * std::abs(cycle - 0.5);
     case Wave::Square:
-        return cycle < 0.5 ? 0.6 : -0.6;   // quieter: its harmonics carry far
+        return cycle < 0.5 ? 0.6 : -0.6; // quieter: its harmonics carry far
     case Wave::Saw:
         return 0.7 * (2 * cycle - 1);
     case Wave::Noise:
@@ -38,7 +38,7 @@ double Envelope(double t, double length)
     return attack * decay * release;
 }
 
-void AddNote(const Note &note, std::vector<double> *mix)
+void AddNote(const Note& note, std::vector<double>* mix)
 {
     const auto first = std::max<long>(0, std::lround(note.start * kSampleRate));
     const auto last = std::min<long>(long(mix->size()), std::lround((note.start + note.length) * kSampleRate));
@@ -55,15 +55,12 @@ void AddNote(const Note &note, std::vector<double> *mix)
 
 } // namespace
 
-double MidiFrequency(double midiNote)
-{
-    return 440.0 * std::pow(2.0, (midiNote - 69) / 12.0);
-}
+double MidiFrequency(double midiNote) { return 440.0 * std::pow(2.0, (midiNote - 69) / 12.0); }
 
-std::vector<qint16> Render(const std::vector<Note> &notes, double seconds)
+std::vector<qint16> Render(const std::vector<Note>& notes, double seconds)
 {
     std::vector<double> mix(std::size_t(std::lround(seconds * kSampleRate)), 0.0);
-    for (const Note &note : notes)
+    for (const Note& note : notes)
         AddNote(note, &mix);
 
     // A soft limiter keeps chords from clipping harshly.

@@ -13,11 +13,11 @@ constexpr int kSampleRate = 44100;
 enum class Wave { Sine, Triangle, Square, Saw, Noise };
 
 struct Note {
-    double start = 0;      // seconds
-    double length = 0.2;   // seconds
+    double start = 0;    // seconds
+    double length = 0.2; // seconds
     double frequency = 440;
-    double endFrequency = 0;   // glides to this; 0 keeps the pitch
-    double volume = 0.5;   // 0..1 before mixing
+    double endFrequency = 0; // glides to this; 0 keeps the pitch
+    double volume = 0.5;     // 0..1 before mixing
     Wave wave = Wave::Sine;
 };
 
@@ -25,6 +25,6 @@ struct Note {
 double MidiFrequency(double midiNote);
 
 // Mixes the notes into exactly seconds * kSampleRate samples.
-std::vector<qint16> Render(const std::vector<Note> &notes, double seconds);
+std::vector<qint16> Render(const std::vector<Note>& notes, double seconds);
 
 } // namespace ToneSynth

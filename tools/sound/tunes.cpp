@@ -19,30 +19,27 @@ struct Step {
 };
 using Phrase = std::vector<Step>;
 
-double PhraseBeats(const Phrase &phrase)
+double PhraseBeats(const Phrase& phrase)
 {
     double beats = 0;
-    for (const Step &step : phrase)
+    for (const Step& step : phrase)
         beats += step.beats;
     return beats;
 }
 
-Notes PlayPhrase(const Phrase &phrase, int baseNote, Wave wave, double seconds, double volume, double legato = 1.0)
+Notes PlayPhrase(const Phrase& phrase, int baseNote, Wave wave, double seconds, double volume, double legato = 1.0)
 {
     const double beat = seconds / PhraseBeats(phrase);
     Notes notes;
     double at = 0;
-    for (const Step &step : phrase) {
+    for (const Step& step : phrase) {
         notes.push_back({at, step.beats * beat * legato, MidiFrequency(baseNote + step.semitones), 0, volume, wave});
         at += step.beats * beat;
     }
     return notes;
 }
 
-void Append(Notes *notes, const Notes &more)
-{
-    notes->insert(notes->end(), more.begin(), more.end());
-}
+void Append(Notes* notes, const Notes& more) { notes->insert(notes->end(), more.begin(), more.end()); }
 
 const std::array<Phrase, 4> kRisingPhrases = {{
     {{0, 1}, {4, 1}, {7, 1}, {12, 3}},
@@ -75,7 +72,7 @@ Notes CountdownTicks(double seconds, int steps)
 
 Notes RisingJingle(int variant, double seconds)
 {
-    const Phrase &phrase = kRisingPhrases[variant % kRisingPhrases.size()];
+    const Phrase& phrase = kRisingPhrases[variant % kRisingPhrases.size()];
     const Wave wave = kJingleWaves[variant % kJingleWaves.size()];
     const int baseNote = 67 + (variant * 5) % 12;
     Notes notes = PlayPhrase(phrase, baseNote, wave, seconds * 0.85, 0.45, 0.9);
@@ -88,13 +85,13 @@ Notes FallingSound(int variant, double seconds)
 {
     const int baseNote = 64 + (variant * 3) % 8;
     switch (variant % 4) {
-    case 0:   // slide whistle going down
+    case 0: // slide whistle going down
         return {{0, seconds * 0.8, MidiFrequency(baseNote + 12), MidiFrequency(baseNote - 12), 0.5, Wave::Sine}};
-    case 1:   // low buzzer
+    case 1: // low buzzer
         return {{0, seconds * 0.5, MidiFrequency(baseNote - 24), 0, 0.4, Wave::Square},
                 {0, seconds * 0.5, MidiFrequency(baseNote - 23.5), 0, 0.3, Wave::Saw}};
     default: {
-        const Phrase &phrase = kFallingPhrases[variant % kFallingPhrases.size()];
+        const Phrase& phrase = kFallingPhrases[variant % kFallingPhrases.size()];
         return PlayPhrase(phrase, baseNote - 5, variant % 2 ? Wave::Saw : Wave::Triangle, seconds * 0.85, 0.45);
     }
     }

@@ -3,7 +3,7 @@
 #include <QDataStream>
 #include <QIODevice>
 
-QByteArray EncodeWav(const std::vector<qint16> &samples, int sampleRate)
+QByteArray EncodeWav(const std::vector<qint16>& samples, int sampleRate)
 {
     constexpr quint16 kChannels = 1;
     constexpr quint16 kBitsPerSample = 16;
