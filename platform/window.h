@@ -15,8 +15,9 @@
 class ContentArea;
 class WindowFrame;
 
-// A window of the game. Each screen is a class of its own with no data: it
-// owns its controls and reaches each by name. Building a window runs its
+// A window of the game. Each screen is a class of its own: it owns its
+// controls, each added under a unique name and found by it, and may keep
+// the typed control BuildControl hands back. Building a window runs its
 // layout step and its control creation once each, then its Open handler.
 // A closed window is discarded with its controls, and the open instance of
 // a class is found by the class's name.
@@ -70,7 +71,7 @@ public:
     // The control-creation step for one control: make it, add it under its
     // name, look it up again by name with a test of its kind, let `prepare`
     // set what comes before the settings (a backdrop), apply the settings
-    // once, then let `wire` attach its event handlers.
+    // once, then let `wire` attach its event handlers. Returns the control.
     template <class C, class Prepare, class Wire>
     C* BuildControl(const QString& name, const Settings& settings, Prepare&& prepare, Wire&& wire)
     {
