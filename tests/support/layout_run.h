@@ -91,7 +91,7 @@ bool InScenario();
 //                                                    and runs the body there
 //     Rows/<Name>Scenario.Body/<row>                 the body, on Fixture
 //
-// of which ctest lists only the first. Row names are test names: say what
+// of which only the first runs as a test. Row names are test names: say what
 // the case shows, and keep "Scenario" out of them.
 using LayoutShape = std::function<void(ScenarioLayout&)>;
 

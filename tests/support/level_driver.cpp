@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/startup.h"
 #include "platform/random.h"
+#include "platform/runtime.h"
 #include "platform/window.h"
 #include "screens/level_screens.h"
 #include "screens/w_start.h"
@@ -18,6 +19,11 @@
 
 #include <algorithm>
 #include <string>
+
+namespace {
+// What the application loop returns when the wait ran out before any quit.
+constexpr int kNoQuit = -12345;
+} // namespace
 
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs) { return QTest::qWaitFor(condition, timeoutMs); }
 
@@ -157,25 +163,25 @@ void PressCloseBox(Window* window)
 
 std::optional<int> QuitRequestedBy(const std::function<void()>& action, int waitMs)
 {
-    QEventLoop loop;
-    bool ran = false;
+    // The application's own loop, not a nested one: Qt forgets a quit once
+    // that loop has returned, so the tests after this one can still run
+    // event loops of their own.
     bool waitedOut = false;
-    QTimer::singleShot(0, &loop, [&] {
-        ran = true;
-        action();
-    });
-    QTimer::singleShot(waitMs, &loop, [&] {
+    QTimer start;
+    start.setSingleShot(true);
+    QObject::connect(&start, &QTimer::timeout, action);
+    start.start(0);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [&] {
         waitedOut = true;
-        loop.exit();
+        QCoreApplication::exit(kNoQuit);
     });
-    const int code = loop.exec();
-    if (!ran) {
-        ADD_FAILURE() << "no event loop would run: a quit was asked for earlier in this process";
-        return std::nullopt;
-    }
+    deadline.start(waitMs);
+    Runtime::RunEventLoop();
     if (waitedOut)
         return std::nullopt;
-    return code;
+    return Runtime::ExitCode();
 }
 
 void RegisterGameApp()

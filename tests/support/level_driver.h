@@ -60,10 +60,10 @@ void HoverAt(Window* window, QPoint contentPoint);
 // The window's close box, as the window system reports it.
 void PressCloseBox(Window* window);
 
-// Runs `action` inside an event loop and tells whether the application was
-// asked to quit while it ran or within `waitMs` after: the exit code asked
-// for, or nothing. Once a quit was asked for, Qt refuses to run event loops
-// for the rest of the process, so a test calls this last.
+// Runs `action` inside the application's event loop and tells whether the
+// application was asked to quit while it ran or within `waitMs` after: the
+// exit code asked for, or nothing. The loop ends with the quit, as the
+// game's would, and later tests run their own loops as usual.
 std::optional<int> QuitRequestedBy(const std::function<void()>& action, int waitMs = 3000);
 
 // Registers the game's application object, with AutoQuit on as its Open
