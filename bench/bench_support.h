@@ -7,8 +7,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QEventLoop>
-#include <QFile>
 #include <QObject>
 #include <QTimer>
 
@@ -27,46 +25,11 @@ inline long long MonotonicNs()
     return static_cast<long long>(ts.tv_sec) * 1'000'000'000LL + ts.tv_nsec;
 }
 
-// A "Vm...:" line of /proc/self/status in KiB, or -1.
-inline long long StatusKiB(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    // Read whole: a /proc file has no size, so atEnd() is true from the start.
-    const QByteArray prefix = QByteArray(field) + ':';
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).simplified().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-inline long long PeakRssKiB() { return StatusKiB("VmHWM"); }
-inline long long RssKiB() { return StatusKiB("VmRSS"); }
-
 // One "key value" line on stdout, flushed at once: the driver reads these.
 inline void Emit(const char* key, long long value)
 {
     std::printf("%s %lld\n", key, value);
     std::fflush(stdout);
-}
-
-// Runs the event loop until done() holds; false when timeoutMs passed first.
-// Events are handled as they come (a movie's frames arrive as queued
-// calls); the short timer only wakes the wait to look at done() again.
-inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QTimer wake;
-    wake.start(5);
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() >= timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
 }
 
 // Watches every event of the application for the first paint of one widget,

@@ -13,7 +13,7 @@
 // what it fetched for the whole run); run with --benchmark_filter=First in a
 // fresh process for them, as the driver does.
 
-#include "game_steps.h"
+#include "game_start.h"
 
 #include "game/module1.h"
 
@@ -65,12 +65,12 @@ void BM_FirstLevelOpen(benchmark::State& state)
                 break;
             }
             const auto start = Clock::now();
-            LevelScreen* level = bench::OpenLevel(1);
+            LevelScreen* level = Driver::OpenLevel(1);
             const auto opened = Clock::now();
             g_levelOneOpened = true;
             state.SetIterationTime(Seconds(start, opened));
             // Left open for the first click, as in the game.
-            if (!bench::WaitForFirstFrame(level))
+            if (!Driver::WaitForFirstFrame(level))
                 state.SkipWithError("the countdown did not start");
             state.counters["to_first_frame_ms"] = Seconds(start, Clock::now()) * 1e3;
         }
@@ -90,13 +90,13 @@ void BM_FirstAnswerClick(benchmark::State& state)
                 state.SkipWithError("the first click is measured once per process");
                 break;
             }
-            LevelScreen* level = bench::OpenLevel(1);
+            LevelScreen* level = Driver::OpenLevel(1);
             g_levelOneOpened = true;
-            bench::WaitForFirstFrame(level);
+            Driver::WaitForFirstFrame(level);
             const auto start = Clock::now();
-            bench::ClickAnswer(level, 1);
+            Driver::Click(level->AnswerArea(1));
             state.SetIterationTime(Seconds(start, Clock::now()));
-            bench::CloseAndDiscard(level);
+            Driver::CloseScreen(level);
         }
         if (!ClipsFetched())
             state.SkipWithError("clips not found: build the kez_media target first");
@@ -114,16 +114,16 @@ void BM_LevelOpen(benchmark::State& state)
     const int levelNumber = static_cast<int>(state.range(0));
     Samples samples, closes;
     try {
-        bench::CloseAndDiscard(bench::OpenLevel(levelNumber));
+        Driver::CloseScreen(Driver::OpenLevel(levelNumber));
         for (auto _ : state) {
             const auto start = Clock::now();
-            LevelScreen* level = bench::OpenLevel(levelNumber);
+            LevelScreen* level = Driver::OpenLevel(levelNumber);
             const auto opened = Clock::now();
             state.SetIterationTime(Seconds(start, opened));
             samples.Add(Seconds(start, opened));
-            bench::WaitForFirstFrame(level);
+            Driver::WaitForFirstFrame(level);
             const auto closing = Clock::now();
-            bench::CloseAndDiscard(level);
+            Driver::CloseScreen(level);
             closes.Add(Seconds(closing, Clock::now()));
         }
     } catch (const std::exception& error) {
@@ -141,19 +141,19 @@ void BM_AnswerClick(benchmark::State& state)
     Samples samples;
     try {
         if (!ClipsFetched()) {
-            LevelScreen* level = bench::OpenLevel(1);
-            bench::ClickAnswer(level, 1);
-            bench::CloseAndDiscard(level);
+            LevelScreen* level = Driver::OpenLevel(1);
+            Driver::Click(level->AnswerArea(1));
+            Driver::CloseScreen(level);
         }
         for (auto _ : state) {
-            LevelScreen* level = bench::OpenLevel(1);
-            bench::WaitForFirstFrame(level);
+            LevelScreen* level = Driver::OpenLevel(1);
+            Driver::WaitForFirstFrame(level);
             const auto start = Clock::now();
-            bench::ClickAnswer(level, 1 + static_cast<int>(state.iterations() % 2));
+            Driver::Click(level->AnswerArea(1 + static_cast<int>(state.iterations() % 2)));
             const auto clicked = Clock::now();
             state.SetIterationTime(Seconds(start, clicked));
             samples.Add(Seconds(start, clicked));
-            bench::CloseAndDiscard(level);
+            Driver::CloseScreen(level);
         }
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
@@ -170,7 +170,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     try {
-        if (!bench::SetUpGame(argc, argv))
+        if (!StartGameLikeAPlayer(argc, argv))
             return 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "kez_level_bench: start-up failed: %s\n", error.what());

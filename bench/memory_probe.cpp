@@ -3,8 +3,9 @@
 // the peak resident set (VmHWM) and what the question pictures hold: their
 // encoded bytes, and what they would take decoded, for comparison.
 
-#include "game_steps.h"
+#include "game_start.h"
 
+#include "driver/process_status.h"
 #include "media/catalogue.h"
 #include "platform/picture.h"
 
@@ -14,17 +15,17 @@
 int main(int argc, char** argv)
 {
     try {
-        if (!bench::SetUpGame(argc, argv))
+        if (!StartGameLikeAPlayer(argc, argv))
             return 1;
         int started = 0;
         for (int level = 1; level <= 10; ++level) {
-            LevelScreen* screen = bench::OpenLevel(level);
-            if (bench::WaitForFirstFrame(screen))
+            LevelScreen* screen = Driver::OpenLevel(level);
+            if (Driver::WaitForFirstFrame(screen))
                 ++started;
-            bench::CloseAndDiscard(screen);
+            Driver::CloseScreen(screen);
         }
-        const long long peak = bench::PeakRssKiB();
-        const long long now = bench::RssKiB();
+        const long long peak = Driver::PeakResidentKiB();
+        const long long now = Driver::ResidentKiB();
 
         long long count = 0, encoded = 0, decoded = 0;
         for (int level = 1; level <= 10; ++level) {

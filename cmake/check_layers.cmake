@@ -1,7 +1,7 @@
 # Fails when a file of a layer includes a header of a layer above it.
 # Layers from the bottom up; a folder may include its own headers and those
 # of the folders before it.
-set(layers platform media game screens app)
+set(layers platform media game screens app driver)
 set(failures "")
 list(LENGTH layers count)
 math(EXPR last "${count} - 1")

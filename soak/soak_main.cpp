@@ -11,7 +11,9 @@
 // play finished and VmRSS at the end is within MIB (64) of VmRSS after
 // game 10.
 
-#include "game_driver.h"
+#include "driver/driver.h"
+#include "driver/player.h"
+#include "driver/process_status.h"
 
 #include "app/startup.h"
 #include "platform/folder_item.h"
@@ -79,7 +81,7 @@ constexpr int kSettledFromGame = 100;
 // pages, a slope over the whole run does not.
 class SettledGrowth {
 public:
-    void Add(int game, long kib)
+    void Add(int game, long long kib)
     {
         if (game >= kSettledFromGame && kib > 0)
             samples_.push_back({game, kib});
@@ -112,7 +114,7 @@ public:
         const Sample& last = samples_.back();
         const double slope = MiBPer100Games();
         std::printf("kez-soak: VmRSS growth after game %d: %+.2f MiB per 100 games (fit over %zu samples; "
-                    "game %d %ld kB, game %d %ld kB); goal <= %.1f MiB: %s\n",
+                    "game %d %lld kB, game %d %lld kB); goal <= %.1f MiB: %s\n",
                     kSettledFromGame, slope, samples_.size(), first.game, first.kib, last.game, last.kib,
                     kSettledGrowthGoalMiB, slope <= kSettledGrowthGoalMiB ? "met" : "NOT met");
     }
@@ -120,7 +122,7 @@ public:
 private:
     struct Sample {
         int game;
-        long kib;
+        long long kib;
     };
     std::vector<Sample> samples_;
 };
@@ -133,16 +135,16 @@ int Soak(const Options& options)
     std::fflush(stdout);
 
     const int reportEvery = options.games < 200 ? 10 : 100;
-    GameDriver::Player player(options.stepTimeoutMs);
+    Driver::Player player(options.stepTimeoutMs);
     if (options.trace)
         player.trace = [](const QString& step) { std::printf("game %d: %s\n", g_game, qPrintable(step)); };
     QElapsedTimer clock;
     clock.start();
-    long afterGame10 = -1;
+    long long afterGame10 = -1;
     SettledGrowth settled;
     int gamesWithErrors = 0;
     for (g_game = 1; g_game <= options.games; ++g_game) {
-        const GameDriver::Plan plan = GameDriver::SoakPlan(g_game - 1);
+        const Driver::Plan plan = Driver::SoakPlan(g_game - 1);
         const int errorsBefore = g_errors;
         if (!player.Play(plan)) {
             std::fprintf(stderr, "kez-soak: game %d (%s): %s\n", g_game, qPrintable(plan.Describe()),
@@ -154,11 +156,11 @@ int Soak(const Options& options)
             std::fprintf(stderr, "kez-soak: game %d (%s) reported errors\n", g_game, qPrintable(plan.Describe()));
         }
         if (g_game == 10)
-            afterGame10 = GameDriver::ResidentKiB();
+            afterGame10 = Driver::ResidentKiB();
         if (g_game % reportEvery == 0 || g_game == options.games) {
-            const long resident = GameDriver::ResidentKiB();
+            const long long resident = Driver::ResidentKiB();
             settled.Add(g_game, resident);
-            std::printf("game %5d  VmRSS %7ld kB  levels opened %6d  %7.1f s\n", g_game, resident,
+            std::printf("game %5d  VmRSS %7lld kB  levels opened %6d  %7.1f s\n", g_game, resident,
                         player.LevelsOpened(), clock.elapsed() / 1000.0);
             std::fflush(stdout);
         }
@@ -167,18 +169,19 @@ int Soak(const Options& options)
 
     int status = 0;
     // The last sad tune may still be playing; give it time to finish.
-    if (!GameDriver::WaitFor([] { return Sound::LivePlays() == 0; }, options.stepTimeoutMs)) {
+    if (!Driver::WaitFor([] { return Sound::LivePlays() == 0; }, options.stepTimeoutMs)) {
         std::fprintf(stderr, "kez-soak: %d sound plays never finished\n", Sound::LivePlays());
         status = 1;
     }
-    const long final = GameDriver::ResidentKiB();
+    const long long final = Driver::ResidentKiB();
     std::printf("kez-soak: %d games, %d levels opened, %d unhandled errors (in %d games), %.1f s\n", options.games,
                 player.LevelsOpened(), g_errors, gamesWithErrors, clock.elapsed() / 1000.0);
     if (g_errors)
         status = 1;
     if (afterGame10 > 0 && options.games >= 20 && final > 0) {
-        const long growth = final - afterGame10;
-        std::printf("kez-soak: VmRSS after game 10 %ld kB, at the end %ld kB (%+ld kB)\n", afterGame10, final, growth);
+        const long long growth = final - afterGame10;
+        std::printf("kez-soak: VmRSS after game 10 %lld kB, at the end %lld kB (%+lld kB)\n", afterGame10, final,
+                    growth);
         if (growth > options.maxGrowthMiB * 1024) {
             std::fprintf(stderr, "kez-soak: memory grew by more than %ld MiB\n", options.maxGrowthMiB);
             status = 1;

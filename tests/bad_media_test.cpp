@@ -5,6 +5,7 @@
 // table shapes a layout of the fixture media and plays in a process of its
 // own, through the real screens.
 
+#include "driver/driver.h"
 #include "support/layout_run.h"
 #include "support/qt_app.h"
 
@@ -16,7 +17,6 @@
 #include "screens/level_screen.h"
 #include "screens/level_screens.h"
 #include "screens/w_start.h"
-#include "soak/game_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -33,10 +33,12 @@
 
 #include <unistd.h>
 
-using GameDriver::Click;
-using GameDriver::LossButtonsShowing;
-using GameDriver::OpenLevel;
-using GameDriver::WaitFor;
+using Driver::AnswerDraws;
+using Driver::Click;
+using Driver::FindLevel;
+using Driver::FindStartScreen;
+using Driver::ShowsLossButtons;
+using Driver::WaitFor;
 
 namespace {
 
@@ -250,7 +252,7 @@ protected:
     // Presses START THE GAME; level 1 opens on its first question.
     LevelScreen* StartGame()
     {
-        kez::W_Start* start = GameDriver::OpenStartScreen();
+        kez::W_Start* start = FindStartScreen();
         if (!start)
             start = W_Start();
         Random::ScriptNextDraws({0});
@@ -261,7 +263,7 @@ protected:
     LevelScreen* AwaitLevel(int level)
     {
         LevelScreen* screen = nullptr;
-        EXPECT_TRUE(WaitFor([&] { return (screen = OpenLevel(level)) && screen->Visible(); }, kRestMs))
+        EXPECT_TRUE(WaitFor([&] { return (screen = FindLevel(level)) && screen->Visible(); }, kRestMs))
             << "level " << level << " did not open";
         if (screen && GetParam().onLevel)
             GetParam().onLevel(*screen);
@@ -275,7 +277,7 @@ protected:
         const int level = screen->Record().level;
         const int key = static_cast<int>(*screen->Record().answerGlobal);
         const int area = right ? key : key % screen->AnswerAreaCount() + 1;
-        Random::ScriptNextDraws(GameDriver::AnswerDraws(level, right, 0, 0, 0));
+        Random::ScriptNextDraws(AnswerDraws(level, right, 0, 0, 0));
         Click(screen->AnswerArea(area));
     }
 
@@ -285,7 +287,7 @@ protected:
     {
         ASSERT_TRUE(WaitFor(atRest, kRestMs)) << what << " did not come";
         const qsizetype reportsThen = reports.size();
-        GameDriver::Pause(500);
+        Driver::Pause(500);
         EXPECT_TRUE(atRest()) << what << " did not last";
         EXPECT_EQ(reports.size(), reportsThen) << reports.join('\n').toStdString();
         EXPECT_EQ(Window::OpenCount(), 1) << "at " << what;
@@ -304,16 +306,16 @@ protected:
     void ExpectLossThenPlayAgain(LevelScreen* screen, PictureAccessor picture, const char* what)
     {
         const QPointer<LevelScreen> guard = screen;
-        ExpectRest([guard] { return guard && LossButtonsShowing(*guard) && AnswerAreasHidden(guard); }, what);
+        ExpectRest([guard] { return guard && ShowsLossButtons(*guard) && AnswerAreasHidden(guard); }, what);
         ASSERT_TRUE(guard);
         EXPECT_EQ(guard->ImageWell1()->Image(), picture()) << what;
         Click(guard->PlayAgainButton());
-        ExpectRest([guard] { return GameDriver::OpenStartScreen() && guard.isNull(); }, "the start screen");
+        ExpectRest([guard] { return FindStartScreen() && guard.isNull(); }, "the start screen");
     }
 
     void ExpectNextLevel(int level)
     {
-        ExpectRest([level] { return OpenLevel(level + 1) && OpenLevel(level + 1)->Visible() && !OpenLevel(level); },
+        ExpectRest([level] { return FindLevel(level + 1) && FindLevel(level + 1)->Visible() && !FindLevel(level); },
                    "the next level");
     }
 
@@ -350,7 +352,7 @@ protected:
         }
         const QPointer<LevelScreen> last = screen;
         Answer(screen, true);
-        ExpectRest([last] { return GameDriver::OpenStartScreen() && last.isNull(); }, "the start screen after a win");
+        ExpectRest([last] { return FindStartScreen() && last.isNull(); }, "the start screen after a win");
     }
 
     // Each entry of the row reported once, by a report naming its full path
@@ -433,25 +435,25 @@ void SadTuneIsSkippedWithoutAnAudioDevice()
 
     Random::ScriptNextDraws({0});
     Click(W_Start()->Start_Button());
-    ASSERT_TRUE(WaitFor([] { return OpenLevel(1) != nullptr; }, kRestMs));
-    LevelScreen* one = OpenLevel(1);
+    ASSERT_TRUE(WaitFor([] { return FindLevel(1) != nullptr; }, kRestMs));
+    LevelScreen* one = FindLevel(1);
     const int key = static_cast<int>(*one->Record().answerGlobal);
-    Random::ScriptNextDraws(GameDriver::AnswerDraws(1, false, 0, 0, 0));
+    Random::ScriptNextDraws(AnswerDraws(1, false, 0, 0, 0));
     Click(one->AnswerArea(key % one->AnswerAreaCount() + 1));
-    ASSERT_TRUE(WaitFor([&] { return LossButtonsShowing(*one); }, kRestMs));
+    ASSERT_TRUE(WaitFor([&] { return ShowsLossButtons(*one); }, kRestMs));
     ASSERT_NE(sadmusic(), nullptr);
     EXPECT_EQ(sadmusic()->PlayCount(), 1);
     EXPECT_TRUE(WaitFor([] { return Sound::LivePlays() == 0; }, kRestMs)) << "the sad tune's play never finished";
 
     Click(one->PlayAgainButton());
-    ASSERT_TRUE(WaitFor([] { return GameDriver::OpenStartScreen() && !OpenLevel(1); }, kRestMs));
+    ASSERT_TRUE(WaitFor([] { return FindStartScreen() && !FindLevel(1); }, kRestMs));
     Random::ScriptNextDraws({0});
-    Click(GameDriver::OpenStartScreen()->Start_Button());
-    ASSERT_TRUE(WaitFor([] { return OpenLevel(1) != nullptr; }, kRestMs));
-    LevelScreen* again = OpenLevel(1);
-    Random::ScriptNextDraws(GameDriver::AnswerDraws(1, true, 0, 0, 0));
+    Click(FindStartScreen()->Start_Button());
+    ASSERT_TRUE(WaitFor([] { return FindLevel(1) != nullptr; }, kRestMs));
+    LevelScreen* again = FindLevel(1);
+    Random::ScriptNextDraws(AnswerDraws(1, true, 0, 0, 0));
     Click(again->AnswerArea(static_cast<int>(*again->Record().answerGlobal)));
-    EXPECT_TRUE(WaitFor([] { return OpenLevel(2) && !OpenLevel(1); }, kRestMs));
+    EXPECT_TRUE(WaitFor([] { return FindLevel(2) && !FindLevel(1); }, kRestMs));
     EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
     Runtime::SetErrorReporter({});
 }
@@ -471,7 +473,7 @@ void StartScreenGivesWayToALevelOneFailingToOpen()
     });
     Random::ScriptNextDraws({0});
     Click(W_Start()->Start_Button());
-    EXPECT_TRUE(WaitFor([] { return OpenLevel(1) && !GameDriver::OpenStartScreen(); }, kRestMs));
+    EXPECT_TRUE(WaitFor([] { return FindLevel(1) && !FindStartScreen(); }, kRestMs));
     EXPECT_EQ(Window::OpenCount(), 1);
     ASSERT_EQ(reports.size(), 2) << reports.join('\n').toStdString();
     EXPECT_TRUE(reports[0].endsWith(QStringLiteral("/TwentySecondTimer.mp4"))) << reports[0].toStdString();

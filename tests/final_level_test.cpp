@@ -8,7 +8,7 @@
 #include "platform/random.h"
 #include "screens/level_screens.h"
 #include "screens/w_start.h"
-#include "support/level_driver.h"
+#include "support/level_test.h"
 
 #include <gtest/gtest.h>
 

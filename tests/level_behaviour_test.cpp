@@ -11,7 +11,7 @@
 #include "screens/level_screens.h"
 #include "screens/w_start.h"
 #include "support/layout_run.h"
-#include "support/level_driver.h"
+#include "support/level_test.h"
 #include "support/reported_errors.h"
 
 #include <gtest/gtest.h>
@@ -42,8 +42,6 @@ std::string Trace(int level, std::int64_t index = -1)
 std::int64_t NextDraw() { return Random().InRange(0, 1000); }
 
 // An answer area other than the right one.
-int WrongArea(int right) { return right == 1 ? 2 : 1; }
-
 // ------------------------------------------------------------ opening
 
 struct Question {
@@ -63,14 +61,6 @@ const Question kQuestions[] = {
     {8, 19, 2, &L8020},  {8, 20, 4, &L8021},   {9, 0, 4, &L9001},    {9, 29, 1, &L9030}, {10, 0, 2, &L10001},
     {10, 2, 1, &L10003}, {10, 17, 2, &L10018}, {10, 29, 1, &L10030},
 };
-
-std::int64_t AnswerGlobal(int level)
-{
-    using namespace Module1;
-    std::int64_t* globals[] = {&Level1Answer, &Level2Answer, &Level3Answer, &Level4Answer, &Level5Answer,
-                               &Level6Answer, &Level7Answer, &Level8Answer, &Level9Answer, &Level10Answer};
-    return *globals[level - 1];
-}
 
 class LevelOpenTest : public LevelTest {};
 

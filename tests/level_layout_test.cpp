@@ -4,7 +4,7 @@
 #include "game/main_menu_bar.h"
 #include "media/catalogue.h"
 #include "screens/level_screens.h"
-#include "support/level_driver.h"
+#include "support/level_test.h"
 
 #include <gtest/gtest.h>
 

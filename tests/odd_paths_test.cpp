@@ -7,7 +7,7 @@
 #include "screens/level_screens.h"
 #include "screens/w_start.h"
 #include "support/layout_run.h"
-#include "support/level_driver.h"
+#include "support/level_test.h"
 #include "support/qt_app.h"
 
 #include <gtest/gtest.h>

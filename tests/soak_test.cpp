@@ -5,11 +5,12 @@
 #include "support/qt_app.h"
 #include "support/reported_errors.h"
 
+#include "driver/driver.h"
+#include "driver/player.h"
 #include "platform/playback.h"
 #include "platform/sound.h"
 #include "platform/window.h"
 #include "screens/w_start.h"
-#include "soak/game_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,8 @@
 
 namespace {
 
-using GameDriver::Ending;
-using GameDriver::Plan;
+using Driver::Ending;
+using Driver::Plan;
 
 struct Census {
     int windows = 0;
@@ -59,11 +60,11 @@ protected:
         for (const Plan& plan : plans)
             ASSERT_TRUE(player.Play(plan)) << plan.Describe().toStdString() << ": " << player.Failure().toStdString();
         // The last sad tune may still be playing.
-        ASSERT_TRUE(GameDriver::WaitFor([] { return SoundPlayers() == 0; }, 10000)) << "a sound player never finished";
+        ASSERT_TRUE(Driver::WaitFor([] { return SoundPlayers() == 0; }, 10000)) << "a sound player never finished";
     }
 
     ReportedErrors errors;
-    GameDriver::Player player;
+    Driver::Player player;
 };
 
 } // namespace

@@ -6,10 +6,11 @@
 #include "support/qt_app.h"
 #include "support/reported_errors.h"
 
+#include "driver/driver.h"
+#include "driver/player.h"
 #include "platform/media_engine.h"
 #include "platform/window.h"
 #include "screens/w_start.h"
-#include "soak/game_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -64,17 +65,17 @@ void GamePlaysOnSilently()
 
     // A right answer on level 1 (the countdown gives way to a clip), then
     // level 2 runs out of time by itself.
-    GameDriver::Player player;
-    GameDriver::Plan plan;
+    Driver::Player player;
+    Driver::Plan plan;
     plan.reach = 2;
-    plan.ending = GameDriver::Ending::TimeOut;
+    plan.ending = Driver::Ending::TimeOut;
     EXPECT_TRUE(player.Play(plan)) << player.Failure().toStdString();
     EXPECT_EQ(MediaEngine::AudioOutput(), MediaEngine::Audio::Unknown) << "the server answered after all";
 
-    Window* open = GameDriver::OpenStartScreen();
+    Window* open = Driver::FindStartScreen();
     ASSERT_NE(open, nullptr);
     open->Close();
-    EXPECT_TRUE(GameDriver::WaitFor([] { return Window::OpenCount() == 0; }, 5000));
+    EXPECT_TRUE(Driver::WaitFor([] { return Window::OpenCount() == 0; }, 5000));
     EXPECT_TRUE(errors.None());
 }
 

@@ -15,7 +15,9 @@
 //                                 its own, so the user-interface thread never
 //                                 waits for the streaming threads to join.
 
-#include "../bench_support.h"
+#include "bench/bench_support.h"
+#include "driver/process_status.h"
+#include "driver/wait.h"
 
 #include <QApplication>
 #include <QDir>
@@ -193,7 +195,7 @@ std::thread StopElsewhere(std::unique_ptr<Playbin> playbin)
 
 bool WaitForFirstFrame(const MovieView& view)
 {
-    return bench::WaitUntil([&view] { return view.FramesShown() > 0; }, 5000);
+    return Driver::WaitFor([&view] { return view.FramesShown() > 0; }, 5000);
 }
 
 const QString kCountdown = QStringLiteral("TwentySecondTimer.mp4");
@@ -207,8 +209,8 @@ int PlayForASecond(QApplication& app, MovieView& view, Playbin& playbin)
     QTimer::singleShot(1000, &app, [] { QCoreApplication::quit(); });
     const int status = app.exec();
     bench::Emit("frames", view.FramesShown());
-    bench::Emit("vmhwm_kib", bench::PeakRssKiB());
-    bench::Emit("vmrss_kib", bench::RssKiB());
+    bench::Emit("vmhwm_kib", Driver::PeakResidentKiB());
+    bench::Emit("vmrss_kib", Driver::ResidentKiB());
     return status;
 }
 

@@ -3,14 +3,13 @@
 // Each answer is read from the level's answer global, as a player who knows
 // the answers would click, and every clip plays to its real end.
 
-#include "app/startup.h"
 #include "game/answer_keys.h"
 #include "game/module1.h"
 #include "media/catalogue.h"
 #include "platform/runtime.h"
 #include "screens/level_screens.h"
 #include "screens/w_start.h"
-#include "support/level_driver.h"
+#include "support/level_test.h"
 
 #include <gtest/gtest.h>
 
@@ -27,14 +26,6 @@ namespace {
 constexpr int kMoveTimeoutMs = 40000;
 
 std::string Trace(int game, int level) { return "game " + std::to_string(game) + " level " + std::to_string(level); }
-
-std::int64_t AnswerGlobal(int level)
-{
-    using namespace Module1;
-    std::int64_t* globals[] = {&Level1Answer, &Level2Answer, &Level3Answer, &Level4Answer, &Level5Answer,
-                               &Level6Answer, &Level7Answer, &Level8Answer, &Level9Answer, &Level10Answer};
-    return *globals[level - 1];
-}
 
 // The game releases what the runtime holds before main returns, while Qt's
 // own globals are still there; so does this test program.
@@ -55,19 +46,13 @@ class WholeGameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // As main() and the start-up driver do, short of handing the thread
-        // to the event loop: the test drives the loop itself.
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "kez_e2e_tests";
-            static char* argv[] = {name, nullptr};
-            ASSERT_TRUE(Runtime::SetUp(argc, argv));
-        }
-        Runtime::InstallErrorCatcher();
+        // As main() starts the game, short of handing the thread to the
+        // event loop: the test drives the loop itself.
+        static int argc = 1;
+        static char name[] = "kez_e2e_tests";
+        static char* argv[] = {name, nullptr};
         Runtime::SetErrorReporter([this](const QString& message) { errors_ << message; });
-        EarlyStartup();
-        Runtime::InitialiseFramework(LateStartup);
-        ASSERT_TRUE(WaitFor([] { return StartScreen() && StartScreen()->Visible(); }));
+        ASSERT_TRUE(Driver::StartGame(argc, argv));
         ASSERT_TRUE(TheOnlyWindowIs(StartScreenClassName()));
         watch_ = std::make_unique<WindowWatch>();
     }
@@ -106,22 +91,17 @@ protected:
         return TheOnlyWindowIs(next);
     }
 
-    // Found, never made: the game alone opens its screens.
-    static kez::W_Start* StartScreen() { return static_cast<kez::W_Start*>(Window::FindOpen(StartScreenClassName())); }
-
-    static LevelScreen* Level(int level) { return static_cast<LevelScreen*>(Window::FindOpen(LevelClassName(level))); }
-
     void PressStart()
     {
-        ASSERT_TRUE(StartScreen());
-        Click(StartScreen()->Start_Button());
+        ASSERT_TRUE(FindStartScreen());
+        Click(FindStartScreen()->Start_Button());
         ASSERT_TRUE(MovesOnTo(LevelClassName(1)));
     }
 
     // Answers the level on screen right and waits for the next screen.
     void AnswerRight(int level)
     {
-        LevelScreen* screen = Level(level);
+        LevelScreen* screen = FindLevel(level);
         ASSERT_TRUE(screen);
         const std::int64_t right = AnswerGlobal(level);
         ASSERT_GE(right, 1);
@@ -149,7 +129,7 @@ TEST_F(WholeGameTest, WinningEveryLevelReturnsToANewStartScreen)
     EXPECT_EQ(sadmusic()->PlayCount(), 0);
 
     // The new start screen's Quit ends the game.
-    const auto quit = QuitRequestedBy([] { Click(StartScreen()->QuitButton()); });
+    const auto quit = QuitRequestedBy([] { Click(FindStartScreen()->QuitButton()); });
     EXPECT_EQ(quit, 0);
     EXPECT_EQ(Runtime::ExitCode(), 0);
 }
@@ -163,9 +143,9 @@ TEST_F(WholeGameTest, LosingOnAMiddleLevelThenPlayingAgain)
         AnswerRight(level);
     }
 
-    QPointer<LevelScreen> lost = Level(kLostLevel);
+    QPointer<LevelScreen> lost = FindLevel(kLostLevel);
     ASSERT_TRUE(lost);
-    const int wrong = AnswerGlobal(kLostLevel) == 1 ? 2 : 1;
+    const int wrong = WrongArea(static_cast<int>(AnswerGlobal(kLostLevel)));
     Click(lost->AnswerArea(wrong));
     EXPECT_EQ(lost->MoviePlayer1()->Movie(), (*Module1::WrongVideo)[Module1::num1a]);
     ASSERT_TRUE(WaitUntilLost(lost, kMoveTimeoutMs));
@@ -186,7 +166,7 @@ TEST_F(WholeGameTest, LosingOnAMiddleLevelThenPlayingAgain)
     ExpectOneWindowAtATime(8);
 
     // The close box of the last window ends the game.
-    const auto quit = QuitRequestedBy([] { PressCloseBox(Level(2)); });
+    const auto quit = QuitRequestedBy([] { PressCloseBox(FindLevel(2)); });
     EXPECT_EQ(quit, 0);
     EXPECT_EQ(Window::OpenCount(), 0);
 }

@@ -3,6 +3,8 @@
 // often does not): after every test, the windows it left open are
 // discarded and the game's shared state goes back to how a run starts.
 
+#include "driver/driver.h"
+#include "game/answer_keys.h"
 #include "game/module1.h"
 #include "platform/media_faults.h"
 #include "platform/random.h"
@@ -18,9 +20,8 @@ namespace {
 void ResetQuizState()
 {
     using namespace Module1;
-    for (std::int64_t* answer : {&Level1Answer, &Level2Answer, &Level3Answer, &Level4Answer, &Level5Answer,
-                                 &Level6Answer, &Level7Answer, &Level8Answer, &Level9Answer, &Level10Answer})
-        *answer = 0;
+    for (int level = 1; level <= AnswerKeys::kLevelCount; ++level)
+        Driver::AnswerGlobal(level) = 0;
     TheAnswer1 = false;
     CorrectVideo = New<RefList<Movie>>(15);
     WrongVideo = New<RefList<Movie>>(36);

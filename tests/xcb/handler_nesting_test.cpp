@@ -5,7 +5,7 @@
 #include "game/answer_keys.h"
 #include "media/catalogue.h"
 #include "screens/level_screens.h"
-#include "support/level_driver.h"
+#include "support/level_test.h"
 #include "support/qt_app.h"
 
 #include <gtest/gtest.h>

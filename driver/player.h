@@ -1,49 +1,18 @@
 #pragma once
 
+// Whole games, played from the start screen back to it through the real
+// screens: the soak run plays thousands, the tests a few with broken media.
+
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
-#include <vector>
 
-class Canvas;
 class LevelScreen;
-class PushButton;
 class Window;
-namespace kez {
-class W_Start;
-} // namespace kez
 
-// Plays the game through its real screens as a player would: clicks go to
-// the controls' own widgets, and between clicks the event loop runs while
-// the real movies play. The soak run and the tests that play with broken
-// media both use it.
-namespace GameDriver {
-
-// Runs the event loop until done() holds; false when timeoutMs passed first.
-bool WaitFor(const std::function<bool()>& done, int timeoutMs);
-// Runs the event loop for ms milliseconds.
-void Pause(int ms);
-
-// The open start screen or level screen (1..10), or nothing.
-kez::W_Start* OpenStartScreen();
-LevelScreen* OpenLevel(int level);
-
-// A left click in the middle of the control's widget.
-void Click(PushButton* button);
-void Click(Canvas* area);
-
-// Whether the loss buttons (PLAY AGAIN and QUIT) are showing.
-bool LossButtonsShowing(const LevelScreen& screen);
-
-// The draws an answer click on `level` makes, for Random::ScriptNextDraws:
-// the correct clip, then the wrong clip (the final level draws only the
-// wrong one), then, after a right answer, the next level's question.
-// Clips and questions are 0-based.
-std::vector<std::int64_t> AnswerDraws(int level, bool right, int correctClip, int wrongClip, int nextQuestion);
-
-// The resident set size of this process (VmRSS), in KiB; -1 if unknown.
-long ResidentKiB();
+namespace Driver {
 
 enum class Ending { WrongAnswer, TimeOut, Win };
 
@@ -84,11 +53,11 @@ private:
     bool Step(const QString& what, const std::function<bool()>& done);
     bool Fail(const QString& what);
     LevelScreen* AwaitLevel(int level);
-    bool BackToStart(Window* leaving, const QString& how);
+    bool BackToStart(const QPointer<Window>& leaving, const QString& how);
 
     int stepTimeoutMs_;
     QString failure_;
     int levelsOpened_ = 0;
 };
 
-} // namespace GameDriver
+} // namespace Driver

@@ -1,21 +1,16 @@
-#include "game_driver.h"
+#include "driver/player.h"
 
+#include "driver/driver.h"
 #include "game/answer_keys.h"
 #include "media/catalogue.h"
 #include "platform/random.h"
 #include "screens/level_screen.h"
-#include "screens/level_screens.h"
 #include "screens/w_start.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
 #include <QPointer>
-#include <QTest>
-#include <QTimer>
 
-namespace GameDriver {
+namespace Driver {
 namespace {
 
 // A well-mixed 32-bit value from a game number, so that neighbouring games
@@ -44,80 +39,6 @@ const char* EndingName(Ending ending)
 }
 
 } // namespace
-
-bool WaitFor(const std::function<bool()>& done, int timeoutMs)
-{
-    // Events are handled as they come, never after a sleep: the media back
-    // end moves a movie on through many small steps on this thread, and
-    // sleeps in between would hold every one of them up. The short timer
-    // only wakes the wait to look at done() again.
-    QTimer wake;
-    wake.start(5);
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        // What the game's own loop would have deleted by now (closed
-        // windows, finished sound players) goes as it would there.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (done())
-            return true;
-        if (clock.elapsed() >= timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-}
-
-void Pause(int ms)
-{
-    WaitFor([] { return false; }, ms);
-}
-
-kez::W_Start* OpenStartScreen()
-{
-    return Cast<kez::W_Start>(Window::FindOpen(QString::fromLatin1(kez::W_Start::kClassName)));
-}
-
-LevelScreen* OpenLevel(int level)
-{
-    if (level < 1 || level > AnswerKeys::kLevelCount)
-        return nullptr;
-    return Cast<LevelScreen>(Window::FindOpen(QString::fromLatin1(LevelRecordOf(level).className)));
-}
-
-void Click(PushButton* button) { QTest::mouseClick(Require(button, "button to click")->Widget(), Qt::LeftButton); }
-
-void Click(Canvas* area)
-{
-    QWidget* widget = Require(area, "area to click")->Widget();
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-}
-
-bool LossButtonsShowing(const LevelScreen& screen)
-{
-    return screen.PlayAgainButton()->Visible() && screen.QuitButton()->Visible();
-}
-
-std::vector<std::int64_t> AnswerDraws(int level, bool right, int correctClip, int wrongClip, int nextQuestion)
-{
-    if (level == AnswerKeys::kLevelCount)
-        return {wrongClip};
-    if (!right)
-        return {correctClip, wrongClip};
-    return {correctClip, wrongClip, nextQuestion};
-}
-
-long ResidentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    // Files under /proc have no size: read to the end, then split.
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
 
 QString Plan::Describe() const
 {
@@ -168,7 +89,7 @@ LevelScreen* Player::AwaitLevel(int level)
 {
     LevelScreen* screen = nullptr;
     if (!Step(QStringLiteral("level %1 opening").arg(level), [&] {
-            screen = OpenLevel(level);
+            screen = FindLevel(level);
             return screen && screen->Visible();
         }))
         return nullptr;
@@ -176,15 +97,14 @@ LevelScreen* Player::AwaitLevel(int level)
     return screen;
 }
 
-bool Player::BackToStart(Window* leaving, const QString& how)
+bool Player::BackToStart(const QPointer<Window>& old, const QString& how)
 {
-    QPointer<Window> old = leaving;
     if (!Step(QStringLiteral("the start screen after %1").arg(how), [&] {
-            const kez::W_Start* start = OpenStartScreen();
+            const kez::W_Start* start = FindStartScreen();
             // The closed screen is discarded too, so nothing piles up.
             return start && start->Visible() && old.isNull();
         })) {
-        const kez::W_Start* start = OpenStartScreen();
+        const kez::W_Start* start = FindStartScreen();
         failure_ += QStringLiteral(" (start screen %1, the screen left %2)")
                         .arg(QLatin1String(!start             ? "not open"
                                            : start->Visible() ? "showing"
@@ -210,19 +130,21 @@ bool Player::Play(const Plan& plan)
     const int correctClip = static_cast<int>(s % 16);
     const int wrongClip = static_cast<int>((s >> 4) % 37);
 
-    if (!Step(QStringLiteral("the start screen"), [] { return OpenStartScreen() && OpenStartScreen()->Visible(); }))
+    if (!Step(QStringLiteral("the start screen"), [] { return FindStartScreen() && FindStartScreen()->Visible(); }))
         return false;
     Random::ScriptNextDraws({question(1)});
-    Click(OpenStartScreen()->Start_Button());
+    Click(FindStartScreen()->Start_Button());
 
     for (int level = 1; level <= plan.reach; ++level) {
         LevelScreen* screen = AwaitLevel(level);
         if (!screen)
             return false;
+        // The click that leaves a screen can take it away before it returns.
         QPointer<LevelScreen> guard = screen;
+        const QPointer<Window> leaving = screen;
         if (onLevel)
             onLevel(*screen);
-        const std::int64_t answer = *screen->Record().answerGlobal;
+        const std::int64_t answer = AnswerGlobal(level);
         if (answer < 1 || answer > screen->AnswerAreaCount())
             return Fail(QStringLiteral("level %1 opened with no right answer area (%2)").arg(level).arg(answer));
 
@@ -255,7 +177,7 @@ bool Player::Play(const Plan& plan)
             if (!right) {
                 lossPicture = &PolicemanGuy;
             } else if (level == AnswerKeys::kLevelCount) {
-                return BackToStart(screen, QStringLiteral("the finish movie"));
+                return BackToStart(leaving, QStringLiteral("the finish movie"));
             } else {
                 if (!Step(QStringLiteral("level %1 closing after a right answer").arg(level),
                           [&] { return !guard || !guard->IsOpen(); }))
@@ -265,16 +187,16 @@ bool Player::Play(const Plan& plan)
         }
 
         if (!Step(QStringLiteral("the loss buttons on level %1").arg(level),
-                  [&] { return guard && LossButtonsShowing(*guard); }))
+                  [&] { return guard && ShowsLossButtons(*guard); }))
             return false;
         if (screen->ImageWell1()->Image() != lossPicture())
             return Fail(QStringLiteral("level %1 lost with %2 shows another picture")
                             .arg(level)
                             .arg(QLatin1String(EndingName(plan.ending))));
         Click(screen->PlayAgainButton());
-        return BackToStart(screen, QStringLiteral("PLAY AGAIN"));
+        return BackToStart(leaving, QStringLiteral("PLAY AGAIN"));
     }
     return Fail(QStringLiteral("the plan (%1) does not end a game").arg(plan.Describe()));
 }
 
-} // namespace GameDriver
+} // namespace Driver

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "driver/driver.h"
 #include "platform/list.h"
 #include "platform/movie.h"
 #include "platform/object.h"
@@ -23,52 +24,37 @@
 class Control;
 class Window;
 
-// Drives the game's screens the way a player does: clicks and pointer moves
-// go to the window and reach the control under the pointer through Qt's own
-// hit testing, so a hidden or covered control is not clicked.
+// What the level tests share: the driver's steps under their plain names,
+// the quit a test can watch for, and the readings of a screen the
+// assertions make.
 
-// Long enough for the first movie of a process, which loads the media
-// plug-ins; every wait ends as soon as its condition holds.
-constexpr int kEventTimeoutMs = 20000;
-
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs = kEventTimeoutMs);
-
-// Level screens by number (1..10), through their own accessors.
-LevelScreen* OpenLevel(int level);
-QString LevelClassName(int level);
-// The screen that follows a right answer on a level: the next level, or the
-// start screen after the final level.
-QString NextScreenClassName(int level);
-QString StartScreenClassName();
-
-// The open game windows (start screen and levels), by class name.
-QStringList OpenGameWindows();
-
-// Closes a screen and lets the event loop take it away, players and all, as
-// the game's loop does; a test that opened many screens leaves no movie
-// pipelines running behind.
-void CloseScreen(Window* screen);
-
-// A left click in the middle of a control, or at a point of its window's
-// content area.
-void Click(const Control* control);
-void ClickAt(Window* window, QPoint contentPoint);
-// The pointer moves over the middle of a control, or to a point of the
-// content area.
-void Hover(const Control* control);
-void HoverAt(Window* window, QPoint contentPoint);
-// The window's close box, as the window system reports it.
-void PressCloseBox(Window* window);
+using Driver::AnswerDraws;
+using Driver::AnswerGlobal;
+using Driver::Click;
+using Driver::ClickAt;
+using Driver::CloseScreen;
+using Driver::FindLevel;
+using Driver::FindStartScreen;
+using Driver::Hover;
+using Driver::HoverAt;
+using Driver::kEventTimeoutMs;
+using Driver::LevelClassName;
+using Driver::NextScreenClassName;
+using Driver::OpenGameWindows;
+using Driver::OpenLevel;
+using Driver::Pause;
+using Driver::PressCloseBox;
+using Driver::RegisterGameApp;
+using Driver::ShowsLossButtons;
+using Driver::StartScreenClassName;
+using Driver::WaitFor;
+using Driver::WrongArea;
 
 // Runs `action` inside the application's event loop and tells whether the
 // application was asked to quit while it ran or within `waitMs` after: the
 // exit code asked for, or nothing. The loop ends with the quit, as the
 // game's would, and later tests run their own loops as usual.
 std::optional<int> QuitRequestedBy(const std::function<void()>& action, int waitMs = 3000);
-
-// Registers the game's application object, with AutoQuit on as its Open
-// event leaves it.
-void RegisterGameApp();
 
 // Watches the game's windows come and go: every close is noted with the
 // windows that were open and visible at that moment, and the fewest and
