@@ -6,17 +6,8 @@
 
 namespace {
 
+using kez::MenuRow;
 using Role = MenuItem::Role;
-
-// One row of the menu tree. A null shortcut is "not set"; an empty one is
-// set to none. A null menu appends the item to the bar itself.
-struct MenuRow {
-    const char* name;
-    const char* text;
-    const char* shortcut;
-    const char* menu;
-    Role role = Role::None;
-};
 
 constexpr MenuRow kFileMenu[] = {
     {"FileMenu", "&File", "", nullptr},
@@ -58,6 +49,9 @@ Ref<kez::MainMenuBar> g_sharedMenuBar;
 } // namespace
 
 namespace kez {
+
+std::span<const MenuRow> FileMenuRows() { return kFileMenu; }
+std::span<const MenuRow> EditMenuRows() { return kEditMenu; }
 
 MainMenuBar::MainMenuBar()
 {

@@ -6,6 +6,7 @@
 // own, through the real screens.
 
 #include "driver/driver.h"
+#include "support/fixture_paths.h"
 #include "support/layout_run.h"
 #include "support/qt_app.h"
 
@@ -46,16 +47,6 @@ namespace {
 // back end never reports and the player gives up on after a few seconds.
 constexpr int kRestMs = 10000;
 
-QByteArray FixtureBytes(const QString& relativePath, qint64 size = -1)
-{
-    QFile file(FixtureResourcesPath() + QLatin1Char('/') + relativePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "cannot read fixture " << relativePath.toStdString();
-        return {};
-    }
-    return size < 0 ? file.readAll() : file.read(size);
-}
-
 // ---- what a row does to the media folder ----------------------------------------
 //
 // Paths are below Resources/; the empty path is Resources/ itself.
@@ -84,14 +75,14 @@ Breakage Junk(const QString& file)
 
 Breakage BytesOf(const QString& file, const QString& other)
 {
-    return [file, other](ScenarioLayout& l) { l.Put(file, FixtureBytes(other)); };
+    return [file, other](ScenarioLayout& l) { l.Put(file, FixturePaths::FixtureBytes(other)); };
 }
 
 // Cut off after its header: the file looks right until it is decoded.
 Breakage Truncated(const QString& file)
 {
     return [file](ScenarioLayout& l) {
-        const QByteArray whole = FixtureBytes(file);
+        const QByteArray whole = FixturePaths::FixtureBytes(file);
         l.Put(file, whole.left(std::min<qsizetype>(2048, whole.size() / 2)));
     };
 }
@@ -102,7 +93,7 @@ Breakage Unreadable(const QString& entry)
 {
     return [entry](ScenarioLayout& l) {
         if (!entry.isEmpty())
-            l.Put(entry, FixtureBytes(entry));
+            l.Put(entry, FixturePaths::FixtureBytes(entry));
         QFile::setPermissions(PathIn(l, entry), {});
     };
 }

@@ -4,6 +4,7 @@
 #include "platform/window.h"
 #include "screens/level_screens.h"
 #include "screens/w_start.h"
+#include "support/fixture_paths.h"
 #include "support/layout_run.h"
 #include "support/qt_app.h"
 
@@ -95,32 +96,19 @@ std::vector<Item<Movie>> AllMovies()
 
 QString Canonical(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
 
-QString FixtureFile(const QString& relativePath)
-{
-    return QStringLiteral(KEZ_BUILD_DIR "/tests/Resources/") + relativePath;
-}
-
-QByteArray FixtureBytes(const QString& relativePath)
-{
-    QFile file(FixtureFile(relativePath));
-    if (!file.open(QIODevice::ReadOnly))
-        ADD_FAILURE() << "fixture file missing: " << relativePath.toStdString();
-    return file.readAll();
-}
-
-// Inside a scenario: this process's own resource folder.
-QString OwnResources() { return QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources"); }
-
 void PutOwn(const QString& relativePath, const QByteArray& bytes)
 {
-    const QString path = OwnResources() + QLatin1Char('/') + relativePath;
+    const QString path = ScenarioResourcesPath() + QLatin1Char('/') + relativePath;
     QDir().mkpath(QFileInfo(path).path());
     QFile::remove(path); // may be a link into the shared fixture
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) << path.toStdString();
 }
 
-void RemoveOwn(const QString& relativePath) { QFile::remove(OwnResources() + QLatin1Char('/') + relativePath); }
+void RemoveOwn(const QString& relativePath)
+{
+    QFile::remove(ScenarioResourcesPath() + QLatin1Char('/') + relativePath);
+}
 
 // What the player is told while it lives.
 class Reports {
@@ -137,7 +125,7 @@ public:
     // path; the empty entry is the resource folder itself.
     ::testing::AssertionResult NameExactly(const QStringList& entries) const
     {
-        const QString resources = QDir::cleanPath(OwnResources());
+        const QString resources = QDir::cleanPath(ScenarioResourcesPath());
         bool same = reports_.size() == entries.size();
         for (qsizetype i = 0; same && i < entries.size(); ++i) {
             const QString path = entries[i].isEmpty() ? resources : resources + QLatin1Char('/') + entries[i];
@@ -187,7 +175,8 @@ TEST_F(CatalogueTest, EveryPictureIsTheFileOfItsExactNameAndKeepsItsObject)
         SCOPED_TRACE(item.name);
         const Ref<Picture> picture = item.accessor();
         ASSERT_TRUE(picture);
-        const QImage expected(FixtureFile(QStringLiteral("Pictures/%1.png").arg(QString::fromStdString(item.name))));
+        const QImage expected(
+            FixturePaths::FixtureFile(QStringLiteral("Pictures/%1.png").arg(QString::fromStdString(item.name))));
         ASSERT_FALSE(expected.isNull()) << "fixture picture missing";
         // Every fixture picture differs from every other, so this tells the files apart.
         EXPECT_EQ(picture->Image(), expected);
@@ -205,7 +194,8 @@ TEST_F(CatalogueTest, EveryMovieAndTheSoundIsItsOwnFileAndKeepsItsObject)
         SCOPED_TRACE(item.name);
         const Ref<Movie> movie = item.accessor();
         ASSERT_TRUE(movie);
-        EXPECT_EQ(Canonical(movie->Path()), Canonical(FixtureFile(QString::fromStdString(item.name) + ".mp4")));
+        EXPECT_EQ(Canonical(movie->Path()),
+                  Canonical(FixturePaths::FixtureFile(QString::fromStdString(item.name) + ".mp4")));
         EXPECT_EQ(item.accessor(), movie);
         EXPECT_TRUE(seen.insert(movie.get()).second) << "object shared with another movie";
     }
@@ -217,7 +207,7 @@ TEST_F(CatalogueTest, EveryMovieAndTheSoundIsItsOwnFileAndKeepsItsObject)
 
     const Ref<Sound> sound = sadmusic();
     ASSERT_TRUE(sound);
-    EXPECT_EQ(Canonical(sound->Path()), Canonical(FixtureFile("sadmusic.mp3")));
+    EXPECT_EQ(Canonical(sound->Path()), Canonical(FixturePaths::FixtureFile("sadmusic.mp3")));
     EXPECT_EQ(sadmusic(), sound);
 }
 
@@ -262,7 +252,7 @@ TEST_F(CatalogueTest, ItemsKeepTheirObjectsWhileWindowsComeAndGo)
 
 void NothingIsFoundWithoutResourceFolder()
 {
-    ASSERT_FALSE(QFileInfo::exists(OwnResources()));
+    ASSERT_FALSE(QFileInfo::exists(ScenarioResourcesPath()));
     const Reports reports;
     for (int call = 1; call <= 2; ++call) {
         SCOPED_TRACE("call " + std::to_string(call));
@@ -286,14 +276,14 @@ void ResourceFolderAppearsLater()
     EXPECT_FALSE(c1());
     EXPECT_FALSE(FRONTNEW());
 
-    PutOwn("c1.mp4", FixtureBytes("c1.mp4"));
-    PutOwn("c2.mp4", FixtureBytes("c2.mp4"));
-    PutOwn("Pictures/FRONTNEW.png", FixtureBytes("Pictures/FRONTNEW.png"));
+    PutOwn("c1.mp4", FixturePaths::FixtureBytes("c1.mp4"));
+    PutOwn("c2.mp4", FixturePaths::FixtureBytes("c2.mp4"));
+    PutOwn("Pictures/FRONTNEW.png", FixturePaths::FixtureBytes("Pictures/FRONTNEW.png"));
 
     EXPECT_FALSE(c1()) << "c1 had its one attempt already";
     const Ref<Movie> second = c2();
     ASSERT_TRUE(second);
-    EXPECT_EQ(Canonical(second->Path()), Canonical(OwnResources() + "/c2.mp4"));
+    EXPECT_EQ(Canonical(second->Path()), Canonical(ScenarioResourcesPath() + "/c2.mp4"));
     EXPECT_TRUE(FRONTNEW());
 }
 
@@ -319,7 +309,7 @@ void MissingFilesAreNothingAndReportedOnce()
         EXPECT_FALSE(found);
         EXPECT_NO_THROW(found = c.found());
         EXPECT_FALSE(found);
-        PutOwn(c.file, FixtureBytes(c.file));
+        PutOwn(c.file, FixturePaths::FixtureBytes(c.file));
         EXPECT_NO_THROW(found = c.found());
         EXPECT_FALSE(found) << "a second attempt was made";
         EXPECT_TRUE(reports.NameExactly({c.file}));
@@ -349,8 +339,8 @@ void FilesThatAreNotMediaGiveNothing()
     }
 
     // Repairing the files changes nothing: each item had its one attempt.
-    PutOwn("w5.mp4", FixtureBytes("w5.mp4"));
-    PutOwn("sadmusic.mp3", FixtureBytes("sadmusic.mp3"));
+    PutOwn("w5.mp4", FixturePaths::FixtureBytes("w5.mp4"));
+    PutOwn("sadmusic.mp3", FixturePaths::FixtureBytes("sadmusic.mp3"));
     EXPECT_FALSE(w5());
     EXPECT_FALSE(sadmusic());
     // Told once each; the files that are fine are not mentioned.
@@ -361,7 +351,7 @@ void OnlyTheSoundIsFound()
 {
     const Ref<Sound> sound = sadmusic();
     ASSERT_TRUE(sound);
-    EXPECT_EQ(Canonical(sound->Path()), Canonical(OwnResources() + "/sadmusic.mp3"));
+    EXPECT_EQ(Canonical(sound->Path()), Canonical(ScenarioResourcesPath() + "/sadmusic.mp3"));
     // The others look for their own files, which are not there.
     const Reports reports;
     EXPECT_FALSE(c1());
@@ -376,7 +366,7 @@ void IdenticalFilesGiveTwoMovies()
     const Ref<Movie> second = c2();
     ASSERT_TRUE(first && second);
     EXPECT_NE(first, second);
-    EXPECT_EQ(Canonical(second->Path()), Canonical(OwnResources() + "/c2.mp4"));
+    EXPECT_EQ(Canonical(second->Path()), Canonical(ScenarioResourcesPath() + "/c2.mp4"));
 }
 
 void PicturesAreLookedUpAgainUntilFound()
@@ -390,10 +380,10 @@ void PicturesAreLookedUpAgainUntilFound()
         EXPECT_FALSE(c.accessor());
         EXPECT_FALSE(c.accessor());
 
-        PutOwn(file, FixtureBytes(file));
+        PutOwn(file, FixturePaths::FixtureBytes(file));
         const Ref<Picture> found = c.accessor();
         ASSERT_TRUE(found);
-        EXPECT_EQ(found->Image(), QImage(FixtureFile(file)));
+        EXPECT_EQ(found->Image(), QImage(FixturePaths::FixtureFile(file)));
 
         // Kept from now on, even once the file is gone.
         RemoveOwn(file);
@@ -421,7 +411,7 @@ LayoutShape OnlyFilesFrom(const std::vector<std::pair<QString, QString>>& filesA
 {
     return [filesAndSources](ScenarioLayout& layout) {
         for (const auto& [file, source] : filesAndSources)
-            layout.Put(file, FixtureBytes(source));
+            layout.Put(file, FixturePaths::FixtureBytes(source));
     };
 }
 

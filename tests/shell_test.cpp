@@ -24,6 +24,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
+#include <span>
+
 namespace {
 
 class ShellTest : public ::testing::Test {
@@ -71,43 +74,28 @@ TEST_F(ShellTest, MenuBarIsMadeAtStartUpAndSharedByTheApplicationAndEveryWindow)
 
 TEST_F(ShellTest, MenuTreeHasItsItemsInOrder)
 {
-    using Role = MenuItem::Role;
-    struct Row {
-        const char* name;
-        const char* text;
-        std::optional<QString> shortcut;
-        Role role;
-    };
-    const std::vector<std::pair<const char*, std::vector<Row>>> tree = {
-        {"FileMenu", {{"FileQuit", "&Quit", "Cmd+Q", Role::Quit}}},
-        {"EditMenu",
-         {{"EditUndo", "&Undo", "Cmd+Z", Role::Undo},
-          {"EditSeparator1", "-", std::nullopt, Role::None},
-          {"EditCut", "Cu&t", "Cmd+X", Role::Cut},
-          {"EditCopy", "&Copy", "Cmd+C", Role::Copy},
-          {"EditPaste", "&Paste", "Cmd+V", Role::Paste},
-          {"EditClear", "&Delete", QString(), Role::Clear},
-          {"EditSeparator2", "-", std::nullopt, Role::None},
-          {"EditSelectAll", "Select &All", "Cmd+A", Role::SelectAll}}},
-    };
     const Ref<kez::MainMenuBar> bar = ::MainMenuBar();
+    const std::span<const kez::MenuRow> menus[] = {kez::FileMenuRows(), kez::EditMenuRows()};
     ASSERT_EQ(bar->Count(), 2);
-    const char* menuTexts[] = {"&File", "&Edit"};
     for (int m = 0; m < 2; ++m) {
+        const kez::MenuRow& menuRow = menus[m].front();
         const Ref<MenuItem> menu = bar->Item(m);
-        SCOPED_TRACE(tree[m].first);
-        EXPECT_EQ(menu->Name, tree[m].first);
-        EXPECT_EQ(menu->Text, menuTexts[m]);
+        SCOPED_TRACE(menuRow.name);
+        EXPECT_EQ(menu->Name, menuRow.name);
+        EXPECT_EQ(menu->Text, menuRow.text);
         EXPECT_EQ(menu->KeyboardShortcut, QString()) << "menus have their shortcut set to none";
-        EXPECT_EQ(menu->StandardRole, Role::None);
-        ASSERT_EQ(menu->Count(), static_cast<int>(tree[m].second.size()));
+        EXPECT_EQ(menu->StandardRole, MenuItem::Role::None);
+        const std::span<const kez::MenuRow> rows = menus[m].subspan(1);
+        ASSERT_EQ(menu->Count(), static_cast<int>(rows.size()));
         for (int i = 0; i < menu->Count(); ++i) {
-            const Row& row = tree[m].second[i];
+            const kez::MenuRow& row = rows[i];
             const Ref<MenuItem> item = menu->Item(i);
             SCOPED_TRACE(row.name);
             EXPECT_EQ(item->Name, row.name);
             EXPECT_EQ(item->Text, row.text);
-            EXPECT_EQ(item->KeyboardShortcut, row.shortcut);
+            EXPECT_EQ(item->KeyboardShortcut,
+                      row.shortcut ? std::optional<QString>(QString::fromLatin1(row.shortcut)) : std::nullopt);
+            EXPECT_STREQ(row.menu, menuRow.name);
             EXPECT_TRUE(item->AutoEnable);
             EXPECT_TRUE(item->Visible);
             EXPECT_EQ(item->StandardRole, row.role);

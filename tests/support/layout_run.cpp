@@ -1,5 +1,6 @@
 #include "layout_run.h"
 
+#include "fixture_paths.h"
 #include "qt_app.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ bool LinkOrCopy(const QString& from, const QString& to)
 
 } // namespace
 
-QString FixtureResourcesPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources"); }
+QString ScenarioResourcesPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources"); }
 
 bool InScenario() { return qEnvironmentVariableIsSet("KEZ_SCENARIO"); }
 
@@ -57,7 +58,7 @@ ScenarioLayout::~ScenarioLayout()
 
 void ScenarioLayout::LinkFixture()
 {
-    const QDir fixture(FixtureResourcesPath());
+    const QDir fixture(FixturePaths::FixtureResources());
     QDirIterator it(fixture.path(), QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString source = it.next();

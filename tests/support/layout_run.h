@@ -70,8 +70,9 @@ private:
 // Passed, or a failure showing the run's output.
 ::testing::AssertionResult ScenarioPassed(const ScenarioLayout::Result& result);
 
-// The fixture media folder beside the test program.
-QString FixtureResourcesPath();
+// This process's own media folder: inside a scenario, the one its layout
+// shaped.
+QString ScenarioResourcesPath();
 
 bool InScenario();
 
