@@ -222,44 +222,32 @@ bool LevelScreen::TextField1_KeyDown(TextField*, const QString&) { return true; 
 
 // ---- the two kinds of screen ------------------------------------------------
 
+// The row of answer area N's handlers in a screen's wiring table.
+#define KEZ_AREA_HANDLERS(N)                                                                            \
+    {                                                                                                   \
+        &Screen::Canvas##N##_MouseDown, &Screen::Canvas##N##_MouseEnter, &Screen::Canvas##N##_MouseExit \
+    }
+
 void FourAnswerLevel::WireAnswerArea(int k, ::Canvas& area)
 {
     using Screen = FourAnswerLevel;
     static constexpr std::array<AnswerAreaHandlers<Screen>, 4> kHandlers{{
-        {&Screen::Canvas1_MouseDown, &Screen::Canvas1_MouseEnter, &Screen::Canvas1_MouseExit},
-        {&Screen::Canvas2_MouseDown, &Screen::Canvas2_MouseEnter, &Screen::Canvas2_MouseExit},
-        {&Screen::Canvas3_MouseDown, &Screen::Canvas3_MouseEnter, &Screen::Canvas3_MouseExit},
-        {&Screen::Canvas4_MouseDown, &Screen::Canvas4_MouseEnter, &Screen::Canvas4_MouseExit},
+        KEZ_AREA_HANDLERS(1),
+        KEZ_AREA_HANDLERS(2),
+        KEZ_AREA_HANDLERS(3),
+        KEZ_AREA_HANDLERS(4),
     }};
     kHandlers.at(static_cast<size_t>(k - 1)).Wire(this, area);
 }
-
-bool FourAnswerLevel::Canvas1_MouseDown(::Canvas*, std::int64_t, std::int64_t) { return AnswerArea_MouseDown(1); }
-void FourAnswerLevel::Canvas1_MouseEnter(::Canvas*) { Highlight(1, true); }
-void FourAnswerLevel::Canvas1_MouseExit(::Canvas*) { Highlight(1, false); }
-bool FourAnswerLevel::Canvas2_MouseDown(::Canvas*, std::int64_t, std::int64_t) { return AnswerArea_MouseDown(2); }
-void FourAnswerLevel::Canvas2_MouseEnter(::Canvas*) { Highlight(2, true); }
-void FourAnswerLevel::Canvas2_MouseExit(::Canvas*) { Highlight(2, false); }
-bool FourAnswerLevel::Canvas3_MouseDown(::Canvas*, std::int64_t, std::int64_t) { return AnswerArea_MouseDown(3); }
-void FourAnswerLevel::Canvas3_MouseEnter(::Canvas*) { Highlight(3, true); }
-void FourAnswerLevel::Canvas3_MouseExit(::Canvas*) { Highlight(3, false); }
-bool FourAnswerLevel::Canvas4_MouseDown(::Canvas*, std::int64_t, std::int64_t) { return AnswerArea_MouseDown(4); }
-void FourAnswerLevel::Canvas4_MouseEnter(::Canvas*) { Highlight(4, true); }
-void FourAnswerLevel::Canvas4_MouseExit(::Canvas*) { Highlight(4, false); }
 
 void TwoAnswerLevel::WireAnswerArea(int k, ::Canvas& area)
 {
     using Screen = TwoAnswerLevel;
     static constexpr std::array<AnswerAreaHandlers<Screen>, 2> kHandlers{{
-        {&Screen::Canvas1_MouseDown, &Screen::Canvas1_MouseEnter, &Screen::Canvas1_MouseExit},
-        {&Screen::Canvas2_MouseDown, &Screen::Canvas2_MouseEnter, &Screen::Canvas2_MouseExit},
+        KEZ_AREA_HANDLERS(1),
+        KEZ_AREA_HANDLERS(2),
     }};
     kHandlers.at(static_cast<size_t>(k - 1)).Wire(this, area);
 }
 
-bool TwoAnswerLevel::Canvas1_MouseDown(::Canvas*, std::int64_t, std::int64_t) { return AnswerArea_MouseDown(1); }
-void TwoAnswerLevel::Canvas1_MouseEnter(::Canvas*) { Highlight(1, true); }
-void TwoAnswerLevel::Canvas1_MouseExit(::Canvas*) { Highlight(1, false); }
-bool TwoAnswerLevel::Canvas2_MouseDown(::Canvas*, std::int64_t, std::int64_t) { return AnswerArea_MouseDown(2); }
-void TwoAnswerLevel::Canvas2_MouseEnter(::Canvas*) { Highlight(2, true); }
-void TwoAnswerLevel::Canvas2_MouseExit(::Canvas*) { Highlight(2, false); }
+#undef KEZ_AREA_HANDLERS

@@ -96,26 +96,21 @@ struct AnswerAreaHandlers {
     }
 };
 
+// Answer area N of a screen class: its accessor and its three handlers,
+// which hand the area's number on to the shared implementation.
+#define KEZ_ANSWER_AREA(N)                                                                                \
+    ::Canvas* Canvas##N() const { return AnswerArea(N); }                                                 \
+    bool Canvas##N##_MouseDown(::Canvas*, std::int64_t, std::int64_t) { return AnswerArea_MouseDown(N); } \
+    void Canvas##N##_MouseEnter(::Canvas*) { Highlight(N, true); }                                        \
+    void Canvas##N##_MouseExit(::Canvas*) { Highlight(N, false); }
+
 // Levels 1 to 9: four answer areas in a two-by-two grid.
 class FourAnswerLevel : public LevelScreen {
 public:
-    ::Canvas* Canvas1() const { return AnswerArea(1); }
-    ::Canvas* Canvas2() const { return AnswerArea(2); }
-    ::Canvas* Canvas3() const { return AnswerArea(3); }
-    ::Canvas* Canvas4() const { return AnswerArea(4); }
-
-    bool Canvas1_MouseDown(::Canvas* sender, std::int64_t x, std::int64_t y);
-    void Canvas1_MouseEnter(::Canvas* sender);
-    void Canvas1_MouseExit(::Canvas* sender);
-    bool Canvas2_MouseDown(::Canvas* sender, std::int64_t x, std::int64_t y);
-    void Canvas2_MouseEnter(::Canvas* sender);
-    void Canvas2_MouseExit(::Canvas* sender);
-    bool Canvas3_MouseDown(::Canvas* sender, std::int64_t x, std::int64_t y);
-    void Canvas3_MouseEnter(::Canvas* sender);
-    void Canvas3_MouseExit(::Canvas* sender);
-    bool Canvas4_MouseDown(::Canvas* sender, std::int64_t x, std::int64_t y);
-    void Canvas4_MouseEnter(::Canvas* sender);
-    void Canvas4_MouseExit(::Canvas* sender);
+    KEZ_ANSWER_AREA(1)
+    KEZ_ANSWER_AREA(2)
+    KEZ_ANSWER_AREA(3)
+    KEZ_ANSWER_AREA(4)
 
 protected:
     explicit FourAnswerLevel(const LevelRecord& record) : LevelScreen(record) {}
@@ -126,18 +121,13 @@ protected:
 // The final level: two answer areas side by side, and no members for more.
 class TwoAnswerLevel : public LevelScreen {
 public:
-    ::Canvas* Canvas1() const { return AnswerArea(1); }
-    ::Canvas* Canvas2() const { return AnswerArea(2); }
-
-    bool Canvas1_MouseDown(::Canvas* sender, std::int64_t x, std::int64_t y);
-    void Canvas1_MouseEnter(::Canvas* sender);
-    void Canvas1_MouseExit(::Canvas* sender);
-    bool Canvas2_MouseDown(::Canvas* sender, std::int64_t x, std::int64_t y);
-    void Canvas2_MouseEnter(::Canvas* sender);
-    void Canvas2_MouseExit(::Canvas* sender);
+    KEZ_ANSWER_AREA(1)
+    KEZ_ANSWER_AREA(2)
 
 protected:
     explicit TwoAnswerLevel(const LevelRecord& record) : LevelScreen(record) {}
 
     void WireAnswerArea(int k, ::Canvas& area) override;
 };
+
+#undef KEZ_ANSWER_AREA
