@@ -18,7 +18,8 @@ namespace {
 
 std::atomic<Audio> g_audio{Audio::Unknown};
 std::once_flag g_startOnce;
-bool g_started = false;
+// Read outside the once-only start too (a test choosing its audio output).
+std::atomic<bool> g_started{false};
 
 std::mutex g_sinkMutex;
 std::string g_sinkDescription = "autoaudiosink";

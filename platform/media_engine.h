@@ -25,6 +25,8 @@ Audio AudioOutput();
 
 // Runs work that may wait on GStreamer's threads (stopping a pipeline) away
 // from the user-interface thread; the process's exit waits for it a little.
+// Each piece of work gets a thread of its own: a pipeline whose stop hangs
+// on a stuck device holds up only itself, never the ones retired after it.
 void RunAside(std::function<void()> work);
 
 // A new audio output element (floating reference sunk: the caller owns
