@@ -22,6 +22,7 @@ public:
                                            MediaFaults::Report(path, problem);
                                            deleteLater();
                                        },
+                                       {},
                                        {}})
     {
         ++g_livePlays;
