@@ -9,6 +9,7 @@
 #include "support/fixture_paths.h"
 #include "support/layout_run.h"
 #include "support/qt_app.h"
+#include "support/reported_errors.h"
 
 #include "media/catalogue.h"
 #include "platform/media_engine.h"
@@ -223,14 +224,7 @@ const BrokenMedia kBrokenMedia[] = {
 
 class BrokenMediaScenario : public ::testing::TestWithParam<BrokenMedia> {
 protected:
-    void SetUp() override
-    {
-        EnsureApp();
-        Runtime::InstallErrorCatcher();
-        Runtime::SetErrorReporter([this](const QString& message) { reports.append(message); });
-    }
-
-    void TearDown() override { Runtime::SetErrorReporter({}); }
+    void SetUp() override { EnsureApp(); }
 
     // This process's own media folder, or an entry below it.
     static QString OwnPath(const QString& relativePath)
@@ -360,7 +354,8 @@ protected:
         }
     }
 
-    QStringList reports;
+    ReportedErrors reported_;
+    const QStringList& reports = reported_.Messages();
 };
 
 } // namespace
@@ -416,9 +411,7 @@ namespace {
 void SadTuneIsSkippedWithoutAnAudioDevice()
 {
     EnsureApp();
-    Runtime::InstallErrorCatcher();
-    QStringList reports;
-    Runtime::SetErrorReporter([&](const QString& message) { reports.append(message); });
+    const ReportedErrors reported;
     MediaEngine::Start();
     WaitFor([] { return MediaEngine::AudioOutput() != MediaEngine::Audio::Unknown; }, kRestMs);
     if (MediaEngine::AudioOutput() == MediaEngine::Audio::Usable)
@@ -445,8 +438,7 @@ void SadTuneIsSkippedWithoutAnAudioDevice()
     Random::ScriptNextDraws(AnswerDraws(1, true, 0, 0, 0));
     Click(again->AnswerArea(static_cast<int>(*again->Record().answerGlobal)));
     EXPECT_TRUE(WaitFor([] { return FindLevel(2) && !FindLevel(1); }, kRestMs));
-    EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
-    Runtime::SetErrorReporter({});
+    EXPECT_TRUE(reported.None());
 }
 
 // Level 1 is up before its opening fails (here: the report of its missing

@@ -7,6 +7,7 @@
 #include "support/fixture_paths.h"
 #include "support/layout_run.h"
 #include "support/qt_app.h"
+#include "support/reported_errors.h"
 
 #include <gtest/gtest.h>
 
@@ -113,13 +114,7 @@ void RemoveOwn(const QString& relativePath)
 // What the player is told while it lives.
 class Reports {
 public:
-    Reports()
-    {
-        Runtime::SetErrorReporter([this](const QString& message) { reports_.append(message); });
-    }
-    ~Reports() { Runtime::SetErrorReporter({}); }
-
-    void Clear() { reports_.clear(); }
+    void Clear() { reported_.Take(); }
 
     // One report per entry, in this order, each naming the entry by its full
     // path; the empty entry is the resource folder itself.
@@ -138,7 +133,8 @@ public:
     }
 
 private:
-    QStringList reports_;
+    ReportedErrors reported_;
+    const QStringList& reports_ = reported_.Messages();
 };
 
 // ------------------------------------------------------ with the fixture media

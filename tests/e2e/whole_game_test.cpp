@@ -51,18 +51,12 @@ protected:
         static int argc = 1;
         static char name[] = "kez_e2e_tests";
         static char* argv[] = {name, nullptr};
-        Runtime::SetErrorReporter([this](const QString& message) { errors_ << message; });
         ASSERT_TRUE(Driver::StartGame(argc, argv));
         ASSERT_TRUE(TheOnlyWindowIs(StartScreenClassName()));
         watch_ = std::make_unique<WindowWatch>();
     }
 
-    void TearDown() override
-    {
-        Runtime::SetErrorReporter({});
-        for (const QString& error : errors_)
-            ADD_FAILURE() << "error reported: " << error.toStdString();
-    }
+    void TearDown() override { EXPECT_TRUE(reported_.None()); }
 
     // Every move so far showed the next screen before closing the last one,
     // so one game window was open at all times but for those moments.
@@ -114,7 +108,7 @@ protected:
         ASSERT_TRUE(MovesOnTo(NextScreenClassName(level)));
     }
 
-    QStringList errors_;
+    ReportedErrors reported_;
     std::unique_ptr<WindowWatch> watch_;
 };
 
