@@ -12,7 +12,6 @@
 
 #include <QEvent>
 #include <QObject>
-#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -20,9 +19,6 @@
 #include <functional>
 #include <optional>
 #include <vector>
-
-class Control;
-class Window;
 
 // What the level tests share: the driver's steps under their plain names,
 // the quit a test can watch for, and the readings of a screen the
