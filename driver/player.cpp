@@ -97,7 +97,7 @@ LevelScreen* Player::AwaitLevel(int level)
     return screen;
 }
 
-bool Player::BackToStart(const QPointer<Window>& old, const QString& how)
+bool Player::BackToStart(QPointer<Window> old, const QString& how)
 {
     if (!Step(QStringLiteral("the start screen after %1").arg(how), [&] {
             const kez::W_Start* start = FindStartScreen();
@@ -141,7 +141,6 @@ bool Player::Play(const Plan& plan)
             return false;
         // The click that leaves a screen can take it away before it returns.
         QPointer<LevelScreen> guard = screen;
-        const QPointer<Window> leaving = screen;
         if (onLevel)
             onLevel(*screen);
         const std::int64_t answer = AnswerGlobal(level);
@@ -177,7 +176,7 @@ bool Player::Play(const Plan& plan)
             if (!right) {
                 lossPicture = &PolicemanGuy;
             } else if (level == AnswerKeys::kLevelCount) {
-                return BackToStart(leaving, QStringLiteral("the finish movie"));
+                return BackToStart(guard.data(), QStringLiteral("the finish movie"));
             } else {
                 if (!Step(QStringLiteral("level %1 closing after a right answer").arg(level),
                           [&] { return !guard || !guard->IsOpen(); }))
@@ -194,7 +193,7 @@ bool Player::Play(const Plan& plan)
                             .arg(level)
                             .arg(QLatin1String(EndingName(plan.ending))));
         Click(screen->PlayAgainButton());
-        return BackToStart(leaving, QStringLiteral("PLAY AGAIN"));
+        return BackToStart(guard.data(), QStringLiteral("PLAY AGAIN"));
     }
     return Fail(QStringLiteral("the plan (%1) does not end a game").arg(plan.Describe()));
 }

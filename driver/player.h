@@ -53,7 +53,7 @@ private:
     bool Step(const QString& what, const std::function<bool()>& done);
     bool Fail(const QString& what);
     LevelScreen* AwaitLevel(int level);
-    bool BackToStart(const QPointer<Window>& leaving, const QString& how);
+    bool BackToStart(QPointer<Window> old, const QString& how);
 
     int stepTimeoutMs_;
     QString failure_;

@@ -22,7 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -229,8 +228,7 @@ protected:
     // This process's own media folder, or an entry below it.
     static QString OwnPath(const QString& relativePath)
     {
-        const QString resources =
-            QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources"));
+        const QString resources = QDir::cleanPath(ScenarioResourcesPath());
         return relativePath.isEmpty() ? resources : resources + QLatin1Char('/') + relativePath;
     }
 
