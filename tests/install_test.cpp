@@ -1,8 +1,16 @@
-// Installing the game: `cmake --install` gives a folder with the program,
-// every generated media file, a desktop entry and an icon, and the game
-// starts from that folder wherever it is moved.
+// Installing the game: `cmake --install` puts the game in a folder of its own
+// below the prefix (the program and every generated media file), a link to
+// the program in the prefix's bin/, and a desktop entry and an icon; the
+// tree runs wherever it is moved. `cpack` packs the same tree below /usr.
 
+#include "media/catalogue.h"
+#include "platform/folder_item.h"
+#include "platform/movie.h"
+#include "screens/level_screens.h"
+#include "screens/w_start.h"
 #include "support/fixture_paths.h"
+#include "support/layout_run.h"
+#include "support/level_test.h"
 #include "support/qt_app.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +24,18 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTest>
 
+#include <algorithm>
+#include <optional>
+
+#include <limits.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
 namespace {
+
+// Where the game's own folder lies below the prefix.
+const QString kGameFolder = QStringLiteral("lib/kez-zelnir");
 
 // Relative path -> size of every file below root.
 QMap<QString, qint64> FilesBelow(const QString& root)
@@ -37,7 +51,15 @@ QMap<QString, qint64> FilesBelow(const QString& root)
 
 QStringList EntriesOf(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// What a symbolic link holds, as written (Qt only gives it resolved).
+QString LinkText(const QString& path)
+{
+    char text[PATH_MAX];
+    const ssize_t length = ::readlink(QFile::encodeName(path).constData(), text, sizeof text);
+    return length > 0 ? QFile::decodeName(QByteArray(text, length)) : QString();
 }
 
 // The key=value lines of a desktop entry's main group.
@@ -58,6 +80,36 @@ QMap<QString, QString> DesktopEntry(const QString& path)
     return keys;
 }
 
+// Runs a tool from PATH to its end. Its output, or nothing after failing
+// the current test.
+std::optional<QString> RunTool(const QString& name, const QStringList& arguments)
+{
+    const QString program = QStandardPaths::findExecutable(name);
+    if (program.isEmpty()) {
+        ADD_FAILURE() << name.toStdString() << " is not on PATH";
+        return std::nullopt;
+    }
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(program, arguments);
+    const bool finished = tool.waitForFinished(300000);
+    const QString output = QString::fromLocal8Bit(tool.readAll());
+    if (!finished || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+        ADD_FAILURE() << name.toStdString() << ' ' << arguments.join(' ').toStdString() << " failed:\n"
+                      << output.toStdString();
+        return std::nullopt;
+    }
+    return output;
+}
+
+// Installs the build tree as it stands into prefix.
+bool Install(const QString& prefix)
+{
+    return RunTool(QStringLiteral("cmake"),
+                   {QStringLiteral("--install"), FixturePaths::BuildDir(), QStringLiteral("--prefix"), prefix})
+        .has_value();
+}
+
 class InstallTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -66,25 +118,11 @@ protected:
         ASSERT_TRUE(scratch_.isValid());
     }
 
-    // Installs the build tree into a fresh prefix below the scratch folder.
-    QString Install(const QString& name)
+    // A fresh prefix below the scratch folder with the build tree installed.
+    QString Installed(const QString& name)
     {
         const QString prefix = scratch_.filePath(name);
-        const QString cmake = QStandardPaths::findExecutable(QStringLiteral("cmake"));
-        if (cmake.isEmpty()) {
-            ADD_FAILURE() << "cmake is not on PATH";
-            return {};
-        }
-        QProcess install;
-        install.setProcessChannelMode(QProcess::MergedChannels);
-        install.start(cmake,
-                      {QStringLiteral("--install"), FixturePaths::BuildDir(), QStringLiteral("--prefix"), prefix});
-        if (!install.waitForFinished(120000) || install.exitStatus() != QProcess::NormalExit
-            || install.exitCode() != 0) {
-            ADD_FAILURE() << "cmake --install failed:\n" << install.readAll().toStdString();
-            return {};
-        }
-        return prefix;
+        return Install(prefix) ? prefix : QString();
     }
 
     QTemporaryDir scratch_;
@@ -92,22 +130,34 @@ protected:
 
 } // namespace
 
-TEST_F(InstallTest, PutsTheProgramEveryMediaFileAndTheDesktopFilesInPlace)
+TEST_F(InstallTest, PutsTheGameInAFolderOfItsOwnWithALinkOnPathAndTheDesktopFiles)
 {
-    const QString prefix = Install(QStringLiteral("prefix"));
+    const QString prefix = Installed(QStringLiteral("prefix"));
     ASSERT_FALSE(prefix.isEmpty());
+    const QString game = prefix + QLatin1Char('/') + kGameFolder;
 
-    // Nothing but the game: no generator, test programs or tools.
-    EXPECT_EQ(EntriesOf(prefix), QStringList({"Resources", "bin", "share"}));
+    // Nothing but the game: no generator, test programs or tools, and no
+    // folder of the game's own at the prefix's top.
+    EXPECT_EQ(EntriesOf(prefix), QStringList({"bin", "lib", "share"}));
+    EXPECT_EQ(EntriesOf(prefix + "/lib"), QStringList({"kez-zelnir"}));
+    EXPECT_EQ(EntriesOf(game), QStringList({"Resources", "bin"}));
+    EXPECT_EQ(EntriesOf(game + "/bin"), QStringList({"kez-zelnir"}));
+    EXPECT_TRUE(QFileInfo(game + "/bin/kez-zelnir").isExecutable());
+    EXPECT_EQ(EntriesOf(prefix + "/share"), QStringList({"applications", "icons"}));
+
+    // The program on PATH is a link within the tree.
     EXPECT_EQ(EntriesOf(prefix + "/bin"), QStringList({"kez-zelnir"}));
-    EXPECT_TRUE(QFileInfo(prefix + "/bin/kez-zelnir").isExecutable());
+    const QString link = prefix + "/bin/kez-zelnir";
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QDir::isRelativePath(LinkText(link))) << LinkText(link).toStdString();
+    EXPECT_EQ(QFileInfo(link).canonicalFilePath(), QFileInfo(game + "/bin/kez-zelnir").canonicalFilePath());
 
     // Exactly the generated media, each of its size, without the
     // generator's bookkeeping (its hidden files).
     QMap<QString, qint64> expected = FilesBelow(FixturePaths::RealResources());
     expected.removeIf([](const auto& file) { return file.key().section(QLatin1Char('/'), -1).startsWith('.'); });
     ASSERT_GT(expected.size(), 400) << "the build's media folder looks incomplete";
-    const QMap<QString, qint64> installed = FilesBelow(prefix + "/Resources");
+    const QMap<QString, qint64> installed = FilesBelow(game + "/Resources");
     EXPECT_EQ(installed, expected);
     for (const char* item : {"Pictures/FRONTNEW.png", "TwentySecondTimer.mp4", "finish.mp4", "sadmusic.mp3"})
         EXPECT_TRUE(installed.contains(item)) << item;
@@ -121,14 +171,8 @@ TEST_F(InstallTest, PutsTheProgramEveryMediaFileAndTheDesktopFilesInPlace)
     EXPECT_EQ(entry.value("Terminal"), "false");
     EXPECT_TRUE(entry.value("Categories").split(';').contains("Game")) << entry.value("Categories").toStdString();
     EXPECT_TRUE(entry.value("Categories").endsWith(';'));
-    const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
-    if (!validator.isEmpty()) {
-        QProcess validate;
-        validate.setProcessChannelMode(QProcess::MergedChannels);
-        validate.start(validator, {desktopFile});
-        ASSERT_TRUE(validate.waitForFinished(20000));
-        EXPECT_EQ(validate.exitCode(), 0) << validate.readAll().toStdString();
-    }
+    if (!QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")).isEmpty())
+        EXPECT_TRUE(RunTool(QStringLiteral("desktop-file-validate"), {desktopFile}));
 
     const QImage icon(prefix + "/share/icons/hicolor/256x256/apps/kez-zelnir.png");
     ASSERT_FALSE(icon.isNull());
@@ -140,31 +184,33 @@ TEST_F(InstallTest, PutsTheProgramEveryMediaFileAndTheDesktopFilesInPlace)
     EXPECT_NE(middle.rgb(), icon.pixelColor(128, 30).rgb()) << "something is drawn on the plate";
 }
 
-// The installed game starts and stays up on its start screen, reading its
-// media from the folder it was moved to, also when started through a link
-// in a folder on PATH (what the desktop entry's Exec relies on).
-TEST_F(InstallTest, InstalledGameStartsFromAMovedFolderThroughALink)
+// The installed program starts as the desktop entry starts it, its Exec
+// looked up on PATH, and stays up on its start screen, reading its media
+// from the tree it was moved to.
+TEST_F(InstallTest, InstalledProgramStartsFromPathInATreeMovedElsewhere)
 {
-    const QString installed = Install(QStringLiteral("installed"));
+    const QString installed = Installed(QStringLiteral("installed"));
     ASSERT_FALSE(installed.isEmpty());
     const QString moved = scratch_.filePath(QStringLiteral("moved elsewhere"));
     ASSERT_TRUE(QDir().rename(installed, moved));
-    const QString link = scratch_.filePath(QStringLiteral("on-path/kez-zelnir"));
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(link).path()));
-    ASSERT_TRUE(QFile::link(moved + "/bin/kez-zelnir", link));
+    const QString exec = DesktopEntry(moved + "/share/applications/kez-zelnir.desktop").value("Exec");
+    ASSERT_FALSE(exec.isEmpty());
 
     // Watches which pictures the game opens: the start screen's backdrop
-    // must come from the moved folder.
+    // must come from the moved tree.
     const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch, 0);
-    ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(moved + "/Resources/Pictures").constData(), IN_OPEN), 0);
+    const QString pictures = moved + QLatin1Char('/') + kGameFolder + "/Resources/Pictures";
+    ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(pictures).constData(), IN_OPEN), 0);
 
     QProcess game;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("PATH"), moved + "/bin:" + env.value(QStringLiteral("PATH")));
     game.setProcessEnvironment(env);
     game.setWorkingDirectory(scratch_.path()); // not beside the media
-    game.start(link, {});
+    // env looks the command up on PATH, as a desktop's launcher does.
+    game.start(QStringLiteral("/usr/bin/env"), QProcess::splitCommand(exec));
     ASSERT_TRUE(game.waitForStarted(10000)) << game.errorString().toStdString();
     const bool ended = game.waitForFinished(2000);
     const QProcess::ProcessState state = game.state();
@@ -189,3 +235,121 @@ TEST_F(InstallTest, InstalledGameStartsFromAMovedFolderThroughALink)
     EXPECT_FALSE(errors.contains("unhandled error")) << errors.toStdString();
     EXPECT_TRUE(opened.contains("FRONTNEW.png")) << "pictures opened: " << opened.join(' ').toStdString();
 }
+
+// The Debian package holds the installed tree below /usr and depends on
+// what the game loads at run time besides the libraries it links.
+TEST_F(InstallTest, PackageHoldsOnlyFilesBelowUsrAndDependsOnWhatTheGameLoads)
+{
+    // The package and cpack's staging go to the scratch folder: parallel
+    // runs and the build folder stay apart.
+    const QString out = scratch_.filePath(QStringLiteral("package"));
+    ASSERT_TRUE(
+        RunTool(QStringLiteral("cpack"), {QStringLiteral("--config"), FixturePaths::BuildDir() + "/CPackConfig.cmake",
+                                          QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), out}));
+    const QStringList packages = QDir(out).entryList({QStringLiteral("kez-zelnir_*.deb")}, QDir::Files);
+    ASSERT_EQ(packages.size(), 1) << EntriesOf(out).join(' ').toStdString();
+    const QString package = out + QLatin1Char('/') + packages.front();
+
+    const std::optional<QString> listing = RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("--contents"), package});
+    ASSERT_TRUE(listing);
+    // "<mode> <owner> <size> <date> <time> ./path[ -> target]"
+    QMap<QString, QString> entries; // path -> what a link points at
+    for (const QString& line : listing->split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString item = line.section(QLatin1Char(' '), 5, -1, QString::SectionSkipEmpty);
+        entries.insert(item.section(QStringLiteral(" -> "), 0, 0), item.section(QStringLiteral(" -> "), 1));
+    }
+    for (const QString& path : entries.keys()) {
+        const bool belowUsr = path == "./" || path == "./usr/" || path.startsWith("./usr/");
+        EXPECT_TRUE(belowUsr) << path.toStdString();
+        const QString name = path.section(QLatin1Char('/'), -1, -1, QString::SectionSkipEmpty);
+        EXPECT_FALSE(name.startsWith('.') && name != ".") << "generator bookkeeping: " << path.toStdString();
+        EXPECT_FALSE(name.endsWith(".part")) << "a half-written file: " << path.toStdString();
+    }
+    EXPECT_EQ(entries.value("./usr/bin/kez-zelnir"), "../lib/kez-zelnir/bin/kez-zelnir");
+    for (const char* file :
+         {"./usr/lib/kez-zelnir/bin/kez-zelnir", "./usr/lib/kez-zelnir/Resources/TwentySecondTimer.mp4",
+          "./usr/lib/kez-zelnir/Resources/Pictures/FRONTNEW.png", "./usr/share/applications/kez-zelnir.desktop",
+          "./usr/share/icons/hicolor/256x256/apps/kez-zelnir.png"})
+        EXPECT_TRUE(entries.contains(file)) << file;
+
+    const std::optional<QString> depends =
+        RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), package, QStringLiteral("Depends")});
+    ASSERT_TRUE(depends);
+    QStringList names;
+    for (const QString& dependency : depends->split(QLatin1Char(',')))
+        names.append(dependency.trimmed().section(QLatin1Char(' '), 0, 0));
+    // The linked libraries as dpkg-shlibdeps found them, and what is loaded
+    // at run time: Qt's window-system plug-ins, the controls' font, the
+    // GStreamer plug-ins that play the movies and sounds.
+    for (const char* needed :
+         {"libqt6widgets6", "libgstreamer1.0-0", "libgstreamer-plugins-base1.0-0", "qt6-qpa-plugins",
+          "fonts-dejavu-core", "gstreamer1.0-plugins-base", "gstreamer1.0-plugins-good", "gstreamer1.0-libav"})
+        EXPECT_TRUE(names.contains(QLatin1String(needed))) << needed << " in " << depends->toStdString();
+}
+
+// ---- the installed game played -------------------------------------------------
+//
+// This test program placed in the installed game's folder beside the game
+// and started through a link in the prefix's bin/, as the game is: it starts
+// the game as main does and plays up to level 1 on the installed media.
+
+namespace {
+
+// The program's real folder and the media folder it finds, as installed.
+void LevelOneRunsFromTheInstalledTree()
+{
+    const QString gameFolder = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/..");
+    ASSERT_TRUE(gameFolder.endsWith(QLatin1Char('/') + kGameFolder)) << gameFolder.toStdString();
+    const Ref<FolderItem> resources = FolderItem::ResourceFolder();
+    ASSERT_TRUE(resources);
+    EXPECT_EQ(QFileInfo(resources->NativePath()).canonicalFilePath(),
+              QFileInfo(gameFolder + "/Resources").canonicalFilePath());
+
+    kez::W_Start* start = W_Start();
+    EXPECT_EQ(start->Backdrop(), FRONTNEW());
+    Click(start->Start_Button());
+    LevelScreen* level = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (level = FindLevel(1)) && level->Visible(); }, kEventTimeoutMs));
+
+    // One of level 1's question pictures, from the installed media.
+    const Ref<Picture> shown = level->ImageWell1()->Image();
+    const auto questions = Catalogue::QuestionPictures(1);
+    EXPECT_TRUE(shown && std::any_of(questions.begin(), questions.end(), [&](PictureAccessor question) {
+                    return question() == shown;
+                }));
+
+    // The countdown runs: the installed movie plays frame after frame.
+    const MoviePlayer* player = level->MoviePlayer1();
+    ASSERT_TRUE(player && player->Movie());
+    EXPECT_EQ(QFileInfo(player->Movie()->Path()).canonicalFilePath(),
+              QFileInfo(gameFolder + "/Resources/TwentySecondTimer.mp4").canonicalFilePath());
+    ASSERT_TRUE(Driver::WaitForFirstFrame(level));
+    const int first = player->FramesShown();
+    EXPECT_TRUE(WaitFor([&] { return player->FramesShown() > first + 10; }, kEventTimeoutMs))
+        << "frames shown: " << player->FramesShown();
+    EXPECT_TRUE(player->IsPlaying());
+}
+
+// The build installed into the layout, this program moved into the game's
+// folder and linked from bin/ the way the game is.
+void InstalledWithThisProgramBesideTheGame(ScenarioLayout& layout)
+{
+    const QString prefix = layout.Root();
+    ASSERT_TRUE(Install(prefix));
+    const QString bin = prefix + QLatin1Char('/') + kGameFolder + "/bin";
+    ASSERT_TRUE(QDir().rename(prefix + "/bin/kez_tests", bin + "/kez_tests"));
+    const QString gameLink = LinkText(prefix + "/bin/kez-zelnir");
+    ASSERT_TRUE(gameLink.endsWith("/kez-zelnir")) << gameLink.toStdString();
+    const QString ownLink = gameLink.section(QLatin1Char('/'), 0, -2) + "/kez_tests";
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(ownLink).constData(), QFile::encodeName(prefix + "/bin/kez_tests").constData()), 0);
+}
+
+const ScenarioRow kInstalledGame[] = {
+    {"LevelOneShowsItsQuestionAndCountdownThroughTheLinkOnPath", InstalledWithThisProgramBesideTheGame,
+     LevelOneRunsFromTheInstalledTree},
+};
+
+SCENARIO_TABLE(InstalledGame, LevelTest, kInstalledGame);
+
+} // namespace
