@@ -171,8 +171,9 @@ TEST_F(InstallTest, PutsTheGameInAFolderOfItsOwnWithALinkOnPathAndTheDesktopFile
     EXPECT_EQ(entry.value("Terminal"), "false");
     EXPECT_TRUE(entry.value("Categories").split(';').contains("Game")) << entry.value("Categories").toStdString();
     EXPECT_TRUE(entry.value("Categories").endsWith(';'));
-    if (!QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")).isEmpty())
+    if (!QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")).isEmpty()) {
         EXPECT_TRUE(RunTool(QStringLiteral("desktop-file-validate"), {desktopFile}));
+    }
 
     const QImage icon(prefix + "/share/icons/hicolor/256x256/apps/kez-zelnir.png");
     ASSERT_FALSE(icon.isNull());
@@ -346,7 +347,7 @@ void InstalledWithThisProgramBesideTheGame(ScenarioLayout& layout)
 }
 
 const ScenarioRow kInstalledGame[] = {
-    {"LevelOneShowsItsQuestionAndCountdownThroughTheLinkOnPath", InstalledWithThisProgramBesideTheGame,
+    {"LevelOneShowsItsQuestionAndCountdownStartedThroughTheLinkInBin", InstalledWithThisProgramBesideTheGame,
      LevelOneRunsFromTheInstalledTree},
 };
 
