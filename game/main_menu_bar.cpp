@@ -29,7 +29,8 @@ constexpr MenuRow kEditMenu[] = {
 void MakeItems(::MenuBar& bar, std::span<const MenuRow> rows)
 {
     for (const MenuRow& row : rows) {
-        auto item = New<MenuItem>();
+        // The quit row makes the platform's own quit item.
+        const Ref<MenuItem> item = row.role == Role::Quit ? New<QuitMenuItem>() : New<MenuItem>();
         item->Name = QString::fromLatin1(row.name);
         item->StandardRole = row.role;
         item->AutoEnable = true;

@@ -7,7 +7,9 @@
 namespace kez {
 
 // One row of the menu tree. A null shortcut is "not set"; an empty one is
-// set to none. A null menu appends the item to the bar itself.
+// set to none. A null menu appends the item to the bar itself. The role is
+// what the platform does when the item is chosen; the Quit row is made as
+// the platform's own quit item.
 struct MenuRow {
     const char* name;
     const char* text;

@@ -24,10 +24,6 @@ public:
     static Application* Registered();
     static void Register(Application* app);
 
-    // Called by the windows when one closes: quits if it was the last one
-    // and AutoQuit is on.
-    static void WindowClosed(int openWindowsLeft);
-
 private:
     bool autoQuit_ = false;
     Ref<::MenuBar> menuBar_;

@@ -62,3 +62,11 @@ To* Cast(From* p, const char* what = "illegal class conversion")
         return to;
     throw IllegalCastException(what);
 }
+
+// The same for a shared object: the result shares the object.
+template <class To, class From>
+Ref<To> Cast(const Ref<From>& p, const char* what = "illegal class conversion")
+{
+    Cast<To>(p.get(), what);
+    return std::dynamic_pointer_cast<To>(p);
+}

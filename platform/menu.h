@@ -44,6 +44,13 @@ private:
     std::vector<Ref<MenuItem>> children_;
 };
 
+// The platform's quit item: choosing it, or its shortcut, quits the
+// application with status 0.
+class QuitMenuItem : public MenuItem {
+public:
+    QuitMenuItem() { StandardRole = Role::Quit; }
+};
+
 class MenuBar : public MenuItem {
 public:
     // Fills a Qt menu bar with this tree.

@@ -174,6 +174,14 @@ void KeepAudioAwayFromJack()
     qputenv("GST_PLUGIN_FEATURE_RANK", ranks);
 }
 
+// AutoQuit: the application ends as soon as its last window closes.
+void QuitAfterLastWindow(int openWindowsLeft)
+{
+    const Application* app = Application::Registered();
+    if (openWindowsLeft == 0 && app && app->AutoQuit())
+        Quit(0);
+}
+
 } // namespace
 
 bool SetUp(int& argc, char** argv)
@@ -225,6 +233,8 @@ void EnableHighResolution()
 
 void PrepareBuiltInClasses()
 {
+    // The runtime owns the run, so the windows tell it when they close.
+    Window::SetClosedListener(&QuitAfterLastWindow);
     if (QCoreApplication::instance())
         return;
     // Qt wants a program name in the arguments, also when SetUp had none.

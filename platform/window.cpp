@@ -1,7 +1,5 @@
 #include "window.h"
 
-#include "application.h"
-
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLayout>
@@ -70,6 +68,13 @@ std::vector<Window*>& OpenWindows()
     static auto* windows = new std::vector<Window*>;
     return *windows;
 }
+
+// Never destroyed either, for the same reason.
+Window::ClosedListener& ClosedListenerSlot()
+{
+    static auto* listener = new Window::ClosedListener;
+    return *listener;
+}
 } // namespace
 
 Window::Window(const QString& className) : className_(className), frame_(new WindowFrame(this))
@@ -97,6 +102,8 @@ Window* Window::FindOpen(const QString& className)
 }
 
 int Window::OpenCount() { return static_cast<int>(OpenWindows().size()); }
+
+void Window::SetClosedListener(ClosedListener listener) { ClosedListenerSlot() = std::move(listener); }
 
 void Window::DiscardAll()
 {
@@ -141,8 +148,8 @@ void Window::FrameClosed()
 {
     const bool wasOpen = open_;
     MarkClosed();
-    if (wasOpen)
-        Application::WindowClosed(OpenCount());
+    if (wasOpen && ClosedListenerSlot())
+        ClosedListenerSlot()(OpenCount());
     deleteLater();
 }
 

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,12 @@ public:
     // Discards every window without raising anything (the runtime's
     // finalisers).
     static void DiscardAll();
+
+    // Who owns the run hears here of every window that closes, with the
+    // number of windows still open; it decides whether that ends the run.
+    // Windows know nothing of the application or of quitting.
+    using ClosedListener = std::function<void(int openWindowsLeft)>;
+    static void SetClosedListener(ClosedListener listener);
 
     // Builds the window: Layout, CreateControls, then shows it if its
     // settings make it visible, then raises Open. An error while it is
@@ -94,6 +101,16 @@ public:
     }
     // Controls in creation order.
     std::vector<Control*> Controls() const;
+
+    // The item of that name anywhere in the window's menu bar, converted to
+    // its kind with a test of the kind; nothing when the bar has no such
+    // item. A window without a menu bar (not yet laid out) raises the
+    // missing-object error.
+    template <class I>
+    Ref<I> MenuItemAs(const QString& name) const
+    {
+        return Cast<I>(Require(menuBar_, "window has no menu bar")->FindItem(name), "menu item of another kind");
+    }
 
     // The content area, where controls live (window content coordinates).
     QWidget* Content() const;

@@ -28,7 +28,7 @@ void Nothing(Control&) {}
 } // namespace
 
 LevelScreen::LevelScreen(const LevelRecord& record)
-    : Window(QString::fromLatin1(record.className)),
+    : GameWindow(QString::fromLatin1(record.className)),
       record_(record),
       answerAreas_(static_cast<size_t>(AnswerKeys::AreaCount(record.level)), nullptr)
 {}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/game_window.h"
 #include "level_record.h"
 #include "platform/canvas.h"
 #include "platform/image_well.h"
@@ -7,7 +8,6 @@
 #include "platform/push_button.h"
 #include "platform/text_field.h"
 #include "platform/timer.h"
-#include "platform/window.h"
 
 #include <cstdint>
 #include <vector>
@@ -17,7 +17,7 @@
 // level, or a loss with PLAY AGAIN and QUIT). One implementation serves all
 // ten levels; a level record gives what differs, and FourAnswerLevel or
 // TwoAnswerLevel give a screen the answer areas it really has.
-class LevelScreen : public Window {
+class LevelScreen : public kez::GameWindow {
 public:
     const LevelRecord& Record() const { return record_; }
     int AnswerAreaCount() const { return static_cast<int>(answerAreas_.size()); }

@@ -24,7 +24,7 @@ void NoBackdrop(Control&) {}
 
 } // namespace
 
-W_Start::W_Start() : Window(QString::fromLatin1(kClassName)) {}
+W_Start::W_Start() : GameWindow(QString::fromLatin1(kClassName)) {}
 
 void W_Start::Layout()
 {

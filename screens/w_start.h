@@ -1,8 +1,8 @@
 #pragma once
 
+#include "game/game_window.h"
 #include "platform/canvas.h"
 #include "platform/push_button.h"
-#include "platform/window.h"
 
 #include <cstdint>
 
@@ -10,7 +10,7 @@ namespace kez {
 
 // The start screen: "START THE GAME", "Quit", and three link areas to the
 // publisher's web site, over the title art.
-class W_Start : public Window {
+class W_Start : public GameWindow {
 public:
     static constexpr const char* kClassName = "W_Start.W_Start";
 

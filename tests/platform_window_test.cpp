@@ -115,6 +115,30 @@ TEST_F(PlatformWindowTest, ClosingByTheGameOrByTheCloseBoxDiscardsTheWindowFromT
     }
 }
 
+TEST_F(PlatformWindowTest, WhoeverOwnsTheRunHearsOfEachCloseOnceWithTheWindowsLeft)
+{
+    struct RuntimeListenerBack {
+        // The runtime installs its own listener again.
+        ~RuntimeListenerBack()
+        {
+            Window::SetClosedListener({});
+            Runtime::PrepareBuiltInClasses();
+        }
+    } back;
+    std::vector<int> heard;
+    Window::SetClosedListener([&heard](int left) { heard.push_back(left); });
+
+    PlainWindow* first = Open({});
+    PlainWindow* second = Open({});
+    Open({});
+    second->Close();
+    second->Close();
+    first->Widget()->close(); // the close box
+    EXPECT_EQ(heard, (std::vector<int>{2, 1})) << "a second close of the same window is not heard";
+    Window::DiscardAll();
+    EXPECT_EQ(heard.size(), 2u) << "the finalisers' discarding is no close";
+}
+
 TEST_F(PlatformWindowTest, EachControlTakesItsOwnSettingsAndItsBaseClassesSettings)
 {
     struct Case {

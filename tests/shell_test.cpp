@@ -2,6 +2,7 @@
 // implicit instances and the start screen.
 
 #include "support/layout_run.h"
+#include "support/level_test.h"
 #include "support/qt_app.h"
 #include "support/reported_errors.h"
 
@@ -54,6 +55,46 @@ void ClickButton(PushButton* button) { QTest::mouseClick(Require(button)->Widget
 
 QMenuBar* MenuBarOf(const Window* window) { return window->Widget()->findChild<QMenuBar*>(); }
 
+// Every screen of the game, opened through its implicit-instance accessor.
+struct GameScreen {
+    const char* name;
+    kez::GameWindow* (*open)();
+};
+
+const GameScreen kGameScreens[] = {
+    {"W_Start", []() -> kez::GameWindow* { return W_Start(); }},
+    {"W_1_Kez_Starter", []() -> kez::GameWindow* { return W_1_Kez_Starter(); }},
+    {"W_2_Kez_Novice", []() -> kez::GameWindow* { return W_2_Kez_Novice(); }},
+    {"W_3_Kez_Amateur", []() -> kez::GameWindow* { return W_3_Kez_Amateur(); }},
+    {"W_4_Kez_Intermediate", []() -> kez::GameWindow* { return W_4_Kez_Intermediate(); }},
+    {"W_5_Kez_Enthusiast", []() -> kez::GameWindow* { return W_5_Kez_Enthusiast(); }},
+    {"W_6_Kez_Advanced", []() -> kez::GameWindow* { return W_6_Kez_Advanced(); }},
+    {"W_7_Kez_Expert", []() -> kez::GameWindow* { return W_7_Kez_Expert(); }},
+    {"W_8_Kez_Master", []() -> kez::GameWindow* { return W_8_Kez_Master(); }},
+    {"W_9_Kez_GrandMaster", []() -> kez::GameWindow* { return W_9_Kez_GrandMaster(); }},
+    {"W_10_Kez_Zelnir", []() -> kez::GameWindow* { return W_10_Kez_Zelnir(); }},
+};
+
+// A window's menu-item accessors and the item each one must hand out.
+struct MenuItemAccessor {
+    const char* name;
+    Ref<MenuItem> (*of)(const kez::GameWindow&);
+};
+
+const MenuItemAccessor kMenuItemAccessors[] = {
+    {"EditMenu", [](const kez::GameWindow& w) { return w.EditMenu(); }},
+    {"EditSelectAll", [](const kez::GameWindow& w) { return w.EditSelectAll(); }},
+    {"EditSeparator2", [](const kez::GameWindow& w) { return w.EditSeparator2(); }},
+    {"EditClear", [](const kez::GameWindow& w) { return w.EditClear(); }},
+    {"EditPaste", [](const kez::GameWindow& w) { return w.EditPaste(); }},
+    {"EditCopy", [](const kez::GameWindow& w) { return w.EditCopy(); }},
+    {"EditCut", [](const kez::GameWindow& w) { return w.EditCut(); }},
+    {"EditSeparator1", [](const kez::GameWindow& w) { return w.EditSeparator1(); }},
+    {"EditUndo", [](const kez::GameWindow& w) { return w.EditUndo(); }},
+    {"FileMenu", [](const kez::GameWindow& w) { return w.FileMenu(); }},
+    {"FileQuit", [](const kez::GameWindow& w) -> Ref<MenuItem> { return w.FileQuit(); }},
+};
+
 } // namespace
 
 TEST_F(ShellTest, MenuBarIsMadeAtStartUpAndSharedByTheApplicationAndEveryWindow)
@@ -99,6 +140,8 @@ TEST_F(ShellTest, MenuTreeHasItsItemsInOrder)
             EXPECT_TRUE(item->AutoEnable);
             EXPECT_TRUE(item->Visible);
             EXPECT_EQ(item->StandardRole, row.role);
+            EXPECT_EQ(std::dynamic_pointer_cast<QuitMenuItem>(item) != nullptr, row.role == MenuItem::Role::Quit)
+                << "the quit row, and only it, is the platform's quit item";
         }
     }
 }
@@ -129,6 +172,50 @@ TEST_F(ShellTest, QuitMenuItemQuits)
         quit->trigger();
     });
     EXPECT_EQ(code, 0);
+}
+
+TEST_F(ShellTest, EveryWindowHandsOutEveryMenuItemByItsNameAndItsQuitItemQuits)
+{
+    EarlyStartup();
+    const Ref<kez::MainMenuBar> bar = ::MainMenuBar();
+    for (const GameScreen& screen : kGameScreens) {
+        SCOPED_TRACE(screen.name);
+        const QPointer<kez::GameWindow> window = screen.open();
+        ASSERT_TRUE(window);
+        for (const MenuItemAccessor& accessor : kMenuItemAccessors) {
+            SCOPED_TRACE(accessor.name);
+            const Ref<MenuItem> item = accessor.of(*window);
+            ASSERT_TRUE(item);
+            EXPECT_EQ(item->Name, accessor.name);
+            EXPECT_EQ(item, bar->FindItem(accessor.name)) << "the shared bar's own item";
+        }
+        const Ref<QuitMenuItem> quit = window->FileQuit();
+        ASSERT_TRUE(quit) << "the platform's quit item";
+        EXPECT_EQ(QuitRequestedBy([&] { quit->Choose(); }), 0);
+        window->Close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(ShellTest, MenuItemAccessorsRaiseTheMissingObjectAndTheFailedConversionErrors)
+{
+    const kez::W_1_Kez_Starter unbuilt;
+    EXPECT_THROW(unbuilt.EditMenu(), NilObjectException) << "no menu bar before it is laid out";
+    EXPECT_THROW(unbuilt.FileQuit(), NilObjectException);
+
+    // A bar whose FileQuit is a plain item and that has no Edit menu.
+    auto bar = New<::MenuBar>();
+    auto file = New<MenuItem>();
+    file->Name = "FileMenu";
+    auto plainQuit = New<MenuItem>();
+    plainQuit->Name = "FileQuit";
+    file->Append(plainQuit);
+    bar->Append(file);
+    kez::W_Start* start = W_Start();
+    start->SetMenuBar(bar);
+    EXPECT_THROW(start->FileQuit(), IllegalCastException);
+    EXPECT_EQ(start->FileMenu(), file);
+    EXPECT_EQ(start->EditUndo(), nullptr) << "an item the bar lacks is nothing";
 }
 
 TEST_F(ShellTest, EveryWindowHasTheSharedFrame)
