@@ -32,8 +32,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 using Driver::AnswerDraws;
 using Driver::Click;
 using Driver::FindLevel;
@@ -88,7 +86,8 @@ Breakage Truncated(const QString& file)
 }
 
 // Takes away every permission of an entry of the layout's own (never a link
-// into the shared fixture).
+// into the shared fixture). The scenario's process cannot read past them,
+// also when the tests run as the superuser.
 Breakage Unreadable(const QString& entry)
 {
     return [entry](ScenarioLayout& l) {
@@ -142,7 +141,6 @@ struct BrokenMedia {
     std::vector<QString> reported;
     // What each level screen shows besides, checked as it opens.
     std::function<void(const LevelScreen&)> onLevel = {};
-    bool needsNonRoot = false; // the superuser reads whatever it likes
 };
 
 void PrintTo(const BrokenMedia& row, std::ostream* os) { *os << row.name; }
@@ -177,7 +175,7 @@ const BrokenMedia kBrokenMedia[] = {
     {"CountdownJunk", Junk(kCountdown), E::LostOutOfTime, {kCountdown}},
     {"CountdownTruncated", Truncated(kCountdown), E::LostOutOfTime, {kCountdown}},
     {"CountdownIsAFolder", AFolderNamed(kCountdown), E::LostOutOfTime, {kCountdown}},
-    {"CountdownUnreadable", Unreadable(kCountdown), E::LostOutOfTime, {kCountdown}, {}, true},
+    {"CountdownUnreadable", Unreadable(kCountdown), E::LostOutOfTime, {kCountdown}},
     // The answer clips: one that cannot play ends at once and the answer is
     // judged all the same. The rows draw c1 and w1.
     {"CorrectClipMissing", Missing("c1.mp4"), E::LevelTwo, {"c1.mp4"}},
@@ -187,7 +185,7 @@ const BrokenMedia kBrokenMedia[] = {
     {"WrongClipMissing", Missing("w1.mp4"), E::LostWrongAnswer, {"w1.mp4"}},
     {"WrongClipIsASound", BytesOf("w1.mp4", kTune), E::LostWrongAnswer, {"w1.mp4"}},
     {"WrongClipTruncated", Truncated("w1.mp4"), E::LostWrongAnswer, {"w1.mp4"}},
-    {"WrongClipUnreadable", Unreadable("w1.mp4"), E::LostWrongAnswer, {"w1.mp4"}, {}, true},
+    {"WrongClipUnreadable", Unreadable("w1.mp4"), E::LostWrongAnswer, {"w1.mp4"}},
     // A clip that is not drawn still fails on the first click, which loads
     // them all; the click is judged as usual.
     {"UndrawnClipMissing", Missing("w37.mp4"), E::LevelTwo, {"w37.mp4"}},
@@ -195,20 +193,20 @@ const BrokenMedia kBrokenMedia[] = {
     {"FinishMissing", Missing(kFinish), E::StartScreenAfterWin, {kFinish}},
     {"FinishJunk", Junk(kFinish), E::StartScreenAfterWin, {kFinish}},
     {"FinishTruncated", Truncated(kFinish), E::StartScreenAfterWin, {kFinish}},
-    {"FinishUnreadable", Unreadable(kFinish), E::StartScreenAfterWin, {kFinish}, {}, true},
+    {"FinishUnreadable", Unreadable(kFinish), E::StartScreenAfterWin, {kFinish}},
     // The sad tune: the loss goes on silent, with its way out.
     {"SadMusicMissing", Missing(kTune), E::LostWrongAnswer, {kTune}},
     {"SadMusicZeroBytes", ZeroBytes(kTune), E::LostWrongAnswer, {kTune}},
     {"SadMusicJunk", Junk(kTune), E::LostWrongAnswer, {kTune}},
     {"SadMusicBrokenLink", LinkTo(kTune, "gone.mp3"), E::LostWrongAnswer, {kTune}},
     {"SadMusicLinkLoop", LinkTo(kTune, kTune), E::LostWrongAnswer, {kTune}},
-    {"SadMusicUnreadable", Unreadable(kTune), E::LostWrongAnswer, {kTune}, {}, true},
+    {"SadMusicUnreadable", Unreadable(kTune), E::LostWrongAnswer, {kTune}},
     // A question picture: the level plays on without it.
     {"QuestionPictureMissing", Missing(kQuestion), E::LevelTwo, {kQuestion}, NoQuestionPicture},
     {"QuestionPictureZeroBytes", ZeroBytes(kQuestion), E::LevelTwo, {kQuestion}, NoQuestionPicture},
     {"QuestionPictureJunk", Junk(kQuestion), E::LevelTwo, {kQuestion}, NoQuestionPicture},
     {"QuestionPictureTruncated", Truncated(kQuestion), E::LevelTwo, {kQuestion}},
-    {"QuestionPictureUnreadable", Unreadable(kQuestion), E::LevelTwo, {kQuestion}, NoQuestionPicture, true},
+    {"QuestionPictureUnreadable", Unreadable(kQuestion), E::LevelTwo, {kQuestion}, NoQuestionPicture},
     {"PicturesFolderMissing", Missing("Pictures"), E::StartScreenAfterWin, {"Pictures"}, NoPictureAnywhere},
     // The whole folder: the folder is reported, not each file in it.
     {"ResourcesMissing", Missing(kResources), E::LostOutOfTime, {kResources}},
@@ -216,7 +214,7 @@ const BrokenMedia kBrokenMedia[] = {
     {"ResourcesBrokenLink", LinkTo(kResources, "gone"), E::LostOutOfTime, {kResources}},
     {"ResourcesLinkLoop", LinkTo(kResources, "Resources"), E::LostOutOfTime, {kResources}},
     {"ResourcesEmpty", AFolderNamed(kResources), E::LostOutOfTime, {"Pictures", kCountdown, kTune}},
-    {"ResourcesUnreadable", Unreadable(kResources), E::LostOutOfTime, {kResources}, {}, true},
+    {"ResourcesUnreadable", Unreadable(kResources), E::LostOutOfTime, {kResources}},
 };
 
 // ---- a row played -------------------------------------------------------------------
@@ -388,8 +386,6 @@ protected:
 TEST_P(BrokenMediaLayout, PlayerIsNeverStrandedAndIsTold)
 {
     const BrokenMedia& row = GetParam();
-    if (row.needsNonRoot && ::geteuid() == 0)
-        GTEST_SKIP() << "runs as the superuser, who can read any file";
     ScenarioLayout layout;
     layout.LinkFixture();
     row.breakIt(layout);
