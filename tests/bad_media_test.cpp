@@ -1,7 +1,8 @@
 // Broken media: with one thing in the media folder missing or damaged, the
 // player is never stranded (a loss always offers PLAY AGAIN and QUIT, a
 // right answer always moves on, one screen is up at a time) and is told
-// once which file was at fault and where it was looked for. Each row of the
+// once which file was at fault and where it was looked for: a line for each
+// file, and one box for the files found in one go. Each row of the
 // table shapes a layout of the fixture media and plays in a process of its
 // own, through the real screens.
 
@@ -14,6 +15,7 @@
 #include "media/catalogue.h"
 #include "platform/media_engine.h"
 #include "platform/random.h"
+#include "platform/report_box.h"
 #include "platform/runtime.h"
 #include "platform/sound.h"
 #include "screens/level_screen.h"
@@ -59,6 +61,14 @@ QString PathIn(const ScenarioLayout& layout, const QString& relativePath)
 Breakage Missing(const QString& file)
 {
     return [file](ScenarioLayout& l) { l.Remove(file); };
+}
+
+Breakage AllMissing(const std::vector<QString>& files)
+{
+    return [files](ScenarioLayout& l) {
+        for (const QString& file : files)
+            l.Remove(file);
+    };
 }
 
 Breakage ZeroBytes(const QString& file)
@@ -141,6 +151,9 @@ struct BrokenMedia {
     std::vector<QString> reported;
     // What each level screen shows besides, checked as it opens.
     std::function<void(const LevelScreen&)> onLevel = {};
+    // The boxes the player is shown about them, each for the files the game
+    // came upon in one go.
+    int boxes = 1;
 };
 
 void PrintTo(const BrokenMedia& row, std::ostream* os) { *os << row.name; }
@@ -165,6 +178,14 @@ const QString kTune = QStringLiteral("sadmusic.mp3");
 const QString kFinish = QStringLiteral("finish.mp4");
 const QString kQuestion = QStringLiteral("Pictures/L1001.png"); // level 1's first question, drawn by every row
 const QString kResources;
+
+std::vector<QString> LevelOneQuestions()
+{
+    std::vector<QString> pictures;
+    for (int question = 1; question <= 50; ++question)
+        pictures.push_back(QStringLiteral("Pictures/L1%1.png").arg(question, 3, 10, QLatin1Char('0')));
+    return pictures;
+}
 
 using E = EndsOn;
 
@@ -207,13 +228,19 @@ const BrokenMedia kBrokenMedia[] = {
     {"QuestionPictureJunk", Junk(kQuestion), E::LevelTwo, {kQuestion}, NoQuestionPicture},
     {"QuestionPictureTruncated", Truncated(kQuestion), E::LevelTwo, {kQuestion}},
     {"QuestionPictureUnreadable", Unreadable(kQuestion), E::LevelTwo, {kQuestion}, NoQuestionPicture},
+    // All of them: level 1 fetches its fifty as it opens, and one box names
+    // them all.
+    {"LevelOneQuestionPicturesMissing", AllMissing(LevelOneQuestions()), E::LevelTwo, LevelOneQuestions(),
+     NoQuestionPicture},
     {"PicturesFolderMissing", Missing("Pictures"), E::StartScreenAfterWin, {"Pictures"}, NoPictureAnywhere},
     // The whole folder: the folder is reported, not each file in it.
     {"ResourcesMissing", Missing(kResources), E::LostOutOfTime, {kResources}},
     {"ResourcesIsAFile", AFileNamed(kResources), E::LostOutOfTime, {kResources}},
     {"ResourcesBrokenLink", LinkTo(kResources, "gone"), E::LostOutOfTime, {kResources}},
     {"ResourcesLinkLoop", LinkTo(kResources, "Resources"), E::LostOutOfTime, {kResources}},
-    {"ResourcesEmpty", AFolderNamed(kResources), E::LostOutOfTime, {"Pictures", kCountdown, kTune}},
+    // The level's opening finds the pictures and the countdown gone, the
+    // loss after it the sad tune: two boxes.
+    {"ResourcesEmpty", AFolderNamed(kResources), E::LostOutOfTime, {"Pictures", kCountdown, kTune}, {}, 2},
     {"ResourcesUnreadable", Unreadable(kResources), E::LostOutOfTime, {kResources}},
 };
 
@@ -337,16 +364,25 @@ protected:
     }
 
     // Each entry of the row reported once, by a report naming its full path
-    // (the file and the folder it was looked for in), and nothing else.
+    // (the file and the folder it was looked for in), and nothing else; and
+    // named in one of the row's boxes only.
     void ExpectReports()
     {
         const std::vector<QString>& entries = GetParam().reported;
         EXPECT_EQ(reports.size(), static_cast<qsizetype>(entries.size())) << reports.join('\n').toStdString();
+        const QList<ReportBox::Contents>& boxes = reported_.Boxes();
+        EXPECT_EQ(boxes.size(), GetParam().boxes);
         for (const QString& entry : entries) {
             const QString path = OwnPath(entry);
-            const auto naming = std::count_if(reports.begin(), reports.end(),
-                                              [&](const QString& r) { return r.endsWith(QLatin1String(": ") + path); });
-            EXPECT_EQ(naming, 1) << "reports of " << path.toStdString() << ":\n" << reports.join('\n').toStdString();
+            const auto names = [&](const QString& line) { return line.endsWith(QLatin1String(": ") + path); };
+            EXPECT_EQ(std::count_if(reports.begin(), reports.end(), names), 1)
+                << "reports of " << path.toStdString() << ":\n"
+                << reports.join('\n').toStdString();
+            const auto boxNames = [&](const ReportBox::Contents& box) {
+                const QStringList lines = (box.text + QLatin1Char('\n') + box.details).split(QLatin1Char('\n'));
+                return std::any_of(lines.begin(), lines.end(), names);
+            };
+            EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(), boxNames), 1) << "boxes naming " << path.toStdString();
         }
     }
 
