@@ -48,7 +48,8 @@ void Add(const QString& line)
     if (!app)
         return; // nothing could show a box; the line is all the report
     if (g_pending.isEmpty())
-        QMetaObject::invokeMethod(app, &ShowPending, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [] { Runtime::Guard(&ShowPending); }, Qt::QueuedConnection);
     g_pending.append(line);
 }
 
