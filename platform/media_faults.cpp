@@ -1,5 +1,6 @@
 #include "media_faults.h"
 
+#include "report_box.h"
 #include "runtime.h"
 
 #include <QDir>
@@ -42,7 +43,9 @@ void Report(const QString& path, const QString& problem)
     if (Reported().contains(file))
         return;
     Reported().insert(file);
-    Runtime::ReportUnhandled(QStringLiteral("%1: %2").arg(problem, QDir::toNativeSeparators(ShownPath(file))));
+    const QString line = QStringLiteral("%1: %2").arg(problem, QDir::toNativeSeparators(ShownPath(file)));
+    Runtime::ReportLine(line);
+    ReportBox::Add(line);
 }
 
 void ForgetReported() { Reported().clear(); }

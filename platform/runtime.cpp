@@ -146,18 +146,16 @@ public:
     HandlerScope& operator=(const HandlerScope&) = delete;
 };
 
-void DefaultReport(const QString& message)
+void WriteReportLine(const QString& message)
 {
     std::fprintf(stderr, "%s: unhandled error: %s\n", qPrintable(ApplicationName()), qPrintable(message));
     std::fflush(stderr);
-    if (IsHeadless() || !g_app)
-        return;
-    // Not modal: the game goes on behind the report.
-    auto* box = new QMessageBox(QMessageBox::Critical, ApplicationName(),
-                                QStringLiteral("An unexpected error occurred:\n%1").arg(message));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setModal(false);
-    box->show();
+}
+
+void DefaultReport(const QString& message)
+{
+    WriteReportLine(message);
+    ShowReportBox(QStringLiteral("An unexpected error occurred:\n%1").arg(message));
 }
 
 // GStreamer's automatic audio output tries every sink it knows. Two of them
@@ -320,6 +318,27 @@ void ReportUnhandled(const QString& message)
         g_reporter(message);
     else
         DefaultReport(message);
+}
+
+void ReportLine(const QString& message)
+{
+    if (g_reporter)
+        g_reporter(message);
+    else
+        WriteReportLine(message);
+}
+
+void ShowReportBox(const QString& text, const QString& details)
+{
+    if (IsHeadless() || !g_app)
+        return;
+    // Not modal: the game goes on behind the report.
+    auto* box = new QMessageBox(QMessageBox::Critical, ApplicationName(), text);
+    if (!details.isEmpty())
+        box->setDetailedText(details);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
 }
 
 int Finish()

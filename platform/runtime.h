@@ -62,6 +62,13 @@ void Dispatch(QObject* context, std::function<void()> handler);
 void ReportUnhandled(const std::exception& error);
 void ReportUnhandled(const QString& message);
 
+// The two halves of that report, for errors whose box is shared
+// (ReportBox): the line alone (stderr, or the test's reporter), and a
+// message box that does not block the game, where there is a display, with
+// `details` behind its details button when there are any.
+void ReportLine(const QString& message);
+void ShowReportBox(const QString& text, const QString& details = {});
+
 // Finalisers and exit step: releases what the runtime holds and gives the
 // process's exit status.
 int Finish();

@@ -1,7 +1,8 @@
 // Broken media: with one thing in the media folder missing or damaged, the
 // player is never stranded (a loss always offers PLAY AGAIN and QUIT, a
 // right answer always moves on, one screen is up at a time) and is told
-// once which file was at fault and where it was looked for. Each row of the
+// once which file was at fault and where it was looked for: a line for each
+// file, and one box for the files found in one go. Each row of the
 // table shapes a layout of the fixture media and plays in a process of its
 // own, through the real screens.
 
@@ -14,6 +15,7 @@
 #include "media/catalogue.h"
 #include "platform/media_engine.h"
 #include "platform/random.h"
+#include "platform/report_box.h"
 #include "platform/runtime.h"
 #include "platform/sound.h"
 #include "screens/level_screen.h"
@@ -31,8 +33,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 using Driver::AnswerDraws;
 using Driver::Click;
@@ -63,6 +63,14 @@ Breakage Missing(const QString& file)
     return [file](ScenarioLayout& l) { l.Remove(file); };
 }
 
+Breakage AllMissing(const std::vector<QString>& files)
+{
+    return [files](ScenarioLayout& l) {
+        for (const QString& file : files)
+            l.Remove(file);
+    };
+}
+
 Breakage ZeroBytes(const QString& file)
 {
     return [file](ScenarioLayout& l) { l.Put(file, {}); };
@@ -88,7 +96,8 @@ Breakage Truncated(const QString& file)
 }
 
 // Takes away every permission of an entry of the layout's own (never a link
-// into the shared fixture).
+// into the shared fixture). The scenario's process cannot read past them,
+// also when the tests run as the superuser.
 Breakage Unreadable(const QString& entry)
 {
     return [entry](ScenarioLayout& l) {
@@ -142,7 +151,9 @@ struct BrokenMedia {
     std::vector<QString> reported;
     // What each level screen shows besides, checked as it opens.
     std::function<void(const LevelScreen&)> onLevel = {};
-    bool needsNonRoot = false; // the superuser reads whatever it likes
+    // The boxes the player is shown about them, each for the files the game
+    // came upon in one go.
+    int boxes = 1;
 };
 
 void PrintTo(const BrokenMedia& row, std::ostream* os) { *os << row.name; }
@@ -168,6 +179,14 @@ const QString kFinish = QStringLiteral("finish.mp4");
 const QString kQuestion = QStringLiteral("Pictures/L1001.png"); // level 1's first question, drawn by every row
 const QString kResources;
 
+std::vector<QString> LevelOneQuestions()
+{
+    std::vector<QString> pictures;
+    for (int question = 1; question <= 50; ++question)
+        pictures.push_back(QStringLiteral("Pictures/L1%1.png").arg(question, 3, 10, QLatin1Char('0')));
+    return pictures;
+}
+
 using E = EndsOn;
 
 const BrokenMedia kBrokenMedia[] = {
@@ -177,7 +196,7 @@ const BrokenMedia kBrokenMedia[] = {
     {"CountdownJunk", Junk(kCountdown), E::LostOutOfTime, {kCountdown}},
     {"CountdownTruncated", Truncated(kCountdown), E::LostOutOfTime, {kCountdown}},
     {"CountdownIsAFolder", AFolderNamed(kCountdown), E::LostOutOfTime, {kCountdown}},
-    {"CountdownUnreadable", Unreadable(kCountdown), E::LostOutOfTime, {kCountdown}, {}, true},
+    {"CountdownUnreadable", Unreadable(kCountdown), E::LostOutOfTime, {kCountdown}},
     // The answer clips: one that cannot play ends at once and the answer is
     // judged all the same. The rows draw c1 and w1.
     {"CorrectClipMissing", Missing("c1.mp4"), E::LevelTwo, {"c1.mp4"}},
@@ -187,7 +206,7 @@ const BrokenMedia kBrokenMedia[] = {
     {"WrongClipMissing", Missing("w1.mp4"), E::LostWrongAnswer, {"w1.mp4"}},
     {"WrongClipIsASound", BytesOf("w1.mp4", kTune), E::LostWrongAnswer, {"w1.mp4"}},
     {"WrongClipTruncated", Truncated("w1.mp4"), E::LostWrongAnswer, {"w1.mp4"}},
-    {"WrongClipUnreadable", Unreadable("w1.mp4"), E::LostWrongAnswer, {"w1.mp4"}, {}, true},
+    {"WrongClipUnreadable", Unreadable("w1.mp4"), E::LostWrongAnswer, {"w1.mp4"}},
     // A clip that is not drawn still fails on the first click, which loads
     // them all; the click is judged as usual.
     {"UndrawnClipMissing", Missing("w37.mp4"), E::LevelTwo, {"w37.mp4"}},
@@ -195,28 +214,34 @@ const BrokenMedia kBrokenMedia[] = {
     {"FinishMissing", Missing(kFinish), E::StartScreenAfterWin, {kFinish}},
     {"FinishJunk", Junk(kFinish), E::StartScreenAfterWin, {kFinish}},
     {"FinishTruncated", Truncated(kFinish), E::StartScreenAfterWin, {kFinish}},
-    {"FinishUnreadable", Unreadable(kFinish), E::StartScreenAfterWin, {kFinish}, {}, true},
+    {"FinishUnreadable", Unreadable(kFinish), E::StartScreenAfterWin, {kFinish}},
     // The sad tune: the loss goes on silent, with its way out.
     {"SadMusicMissing", Missing(kTune), E::LostWrongAnswer, {kTune}},
     {"SadMusicZeroBytes", ZeroBytes(kTune), E::LostWrongAnswer, {kTune}},
     {"SadMusicJunk", Junk(kTune), E::LostWrongAnswer, {kTune}},
     {"SadMusicBrokenLink", LinkTo(kTune, "gone.mp3"), E::LostWrongAnswer, {kTune}},
     {"SadMusicLinkLoop", LinkTo(kTune, kTune), E::LostWrongAnswer, {kTune}},
-    {"SadMusicUnreadable", Unreadable(kTune), E::LostWrongAnswer, {kTune}, {}, true},
+    {"SadMusicUnreadable", Unreadable(kTune), E::LostWrongAnswer, {kTune}},
     // A question picture: the level plays on without it.
     {"QuestionPictureMissing", Missing(kQuestion), E::LevelTwo, {kQuestion}, NoQuestionPicture},
     {"QuestionPictureZeroBytes", ZeroBytes(kQuestion), E::LevelTwo, {kQuestion}, NoQuestionPicture},
     {"QuestionPictureJunk", Junk(kQuestion), E::LevelTwo, {kQuestion}, NoQuestionPicture},
     {"QuestionPictureTruncated", Truncated(kQuestion), E::LevelTwo, {kQuestion}},
-    {"QuestionPictureUnreadable", Unreadable(kQuestion), E::LevelTwo, {kQuestion}, NoQuestionPicture, true},
+    {"QuestionPictureUnreadable", Unreadable(kQuestion), E::LevelTwo, {kQuestion}, NoQuestionPicture},
+    // All of them: level 1 fetches its fifty as it opens, and one box names
+    // them all.
+    {"LevelOneQuestionPicturesMissing", AllMissing(LevelOneQuestions()), E::LevelTwo, LevelOneQuestions(),
+     NoQuestionPicture},
     {"PicturesFolderMissing", Missing("Pictures"), E::StartScreenAfterWin, {"Pictures"}, NoPictureAnywhere},
     // The whole folder: the folder is reported, not each file in it.
     {"ResourcesMissing", Missing(kResources), E::LostOutOfTime, {kResources}},
     {"ResourcesIsAFile", AFileNamed(kResources), E::LostOutOfTime, {kResources}},
     {"ResourcesBrokenLink", LinkTo(kResources, "gone"), E::LostOutOfTime, {kResources}},
     {"ResourcesLinkLoop", LinkTo(kResources, "Resources"), E::LostOutOfTime, {kResources}},
-    {"ResourcesEmpty", AFolderNamed(kResources), E::LostOutOfTime, {"Pictures", kCountdown, kTune}},
-    {"ResourcesUnreadable", Unreadable(kResources), E::LostOutOfTime, {kResources}, {}, true},
+    // The level's opening finds the pictures and the countdown gone, the
+    // loss after it the sad tune: two boxes.
+    {"ResourcesEmpty", AFolderNamed(kResources), E::LostOutOfTime, {"Pictures", kCountdown, kTune}, {}, 2},
+    {"ResourcesUnreadable", Unreadable(kResources), E::LostOutOfTime, {kResources}},
 };
 
 // ---- a row played -------------------------------------------------------------------
@@ -339,16 +364,25 @@ protected:
     }
 
     // Each entry of the row reported once, by a report naming its full path
-    // (the file and the folder it was looked for in), and nothing else.
+    // (the file and the folder it was looked for in), and nothing else; and
+    // named in one of the row's boxes only.
     void ExpectReports()
     {
         const std::vector<QString>& entries = GetParam().reported;
         EXPECT_EQ(reports.size(), static_cast<qsizetype>(entries.size())) << reports.join('\n').toStdString();
+        const QList<ReportBox::Contents>& boxes = reported_.Boxes();
+        EXPECT_EQ(boxes.size(), GetParam().boxes);
         for (const QString& entry : entries) {
             const QString path = OwnPath(entry);
-            const auto naming = std::count_if(reports.begin(), reports.end(),
-                                              [&](const QString& r) { return r.endsWith(QLatin1String(": ") + path); });
-            EXPECT_EQ(naming, 1) << "reports of " << path.toStdString() << ":\n" << reports.join('\n').toStdString();
+            const auto names = [&](const QString& line) { return line.endsWith(QLatin1String(": ") + path); };
+            EXPECT_EQ(std::count_if(reports.begin(), reports.end(), names), 1)
+                << "reports of " << path.toStdString() << ":\n"
+                << reports.join('\n').toStdString();
+            const auto boxNames = [&](const ReportBox::Contents& box) {
+                const QStringList lines = (box.text + QLatin1Char('\n') + box.details).split(QLatin1Char('\n'));
+                return std::any_of(lines.begin(), lines.end(), names);
+            };
+            EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(), boxNames), 1) << "boxes naming " << path.toStdString();
         }
     }
 
@@ -388,8 +422,6 @@ protected:
 TEST_P(BrokenMediaLayout, PlayerIsNeverStrandedAndIsTold)
 {
     const BrokenMedia& row = GetParam();
-    if (row.needsNonRoot && ::geteuid() == 0)
-        GTEST_SKIP() << "runs as the superuser, who can read any file";
     ScenarioLayout layout;
     layout.LinkFixture();
     row.breakIt(layout);

@@ -8,6 +8,7 @@
 #include "game/module1.h"
 #include "platform/media_faults.h"
 #include "platform/random.h"
+#include "platform/report_box.h"
 #include "platform/runtime.h"
 #include "platform/window.h"
 
@@ -38,6 +39,8 @@ class CleanSlate : public ::testing::EmptyTestEventListener {
         }
         ResetQuizState();
         MediaFaults::ForgetReported();
+        ReportBox::Forget();
+        ReportBox::SetShower({});
         Random::ScriptNextDraws({});
         Runtime::SetErrorReporter({});
     }

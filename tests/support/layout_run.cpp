@@ -12,8 +12,14 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <linux/capability.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -29,6 +35,36 @@ bool LinkOrCopy(const QString& from, const QString& to)
     if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return true;
     return QFile::copy(from, to);
+}
+
+// The superuser reads and searches past any file's permissions through two
+// capabilities. A scenario's process lets them go, for itself and whatever
+// it starts, so a file without permissions is as unreadable to the game as
+// it is on a player's machine (root then reads only what a mode lets the
+// owner). Nothing to do for anyone else, who never had them. Runs in the
+// child between fork and exec.
+bool DropPermissionOverride()
+{
+    if (::geteuid() != 0)
+        return true;
+    for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+        if (::prctl(PR_CAPBSET_DROP, capability, 0, 0, 0) != 0)
+            return false;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct sets[_LINUX_CAPABILITY_U32S_3] = {};
+    if (::syscall(SYS_capget, &header, sets) != 0)
+        return false;
+    const std::uint32_t kept = ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    sets[0].effective &= kept;
+    sets[0].permitted &= kept;
+    sets[0].inheritable &= kept;
+    return ::syscall(SYS_capset, &header, sets) == 0;
+}
+
+[[noreturn]] void FailInChild(const char* why)
+{
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, why, std::strlen(why));
+    ::_exit(127);
 }
 
 } // namespace
@@ -113,17 +149,16 @@ ScenarioLayout::Result ScenarioLayout::Run(const QString& testName, int timeoutM
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
     const QStringList arguments{QStringLiteral("--gtest_filter=") + testName};
-    if (home_.isEmpty()) {
-        process.start(dir_.filePath(QStringLiteral("bin/kez_tests")), arguments);
-    } else {
-        // A path Qt cannot spell is reached by stepping into it in the child.
-        const QByteArray home = home_;
-        process.setChildProcessModifier([home] {
-            if (::chdir(home.constData()) != 0)
-                ::_exit(127);
-        });
-        process.start(QStringLiteral("./bin/kez_tests"), arguments);
-    }
+    // A path Qt cannot spell is reached by stepping into it in the child.
+    const QByteArray home = home_;
+    process.setChildProcessModifier([home] {
+        if (!home.isEmpty() && ::chdir(home.constData()) != 0)
+            FailInChild("scenario: cannot step into the moved layout\n");
+        if (!DropPermissionOverride())
+            FailInChild("scenario: cannot let go of the superuser's file permission override\n");
+    });
+    process.start(home_.isEmpty() ? dir_.filePath(QStringLiteral("bin/kez_tests")) : QStringLiteral("./bin/kez_tests"),
+                  arguments);
     Result result;
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();

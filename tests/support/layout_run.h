@@ -20,7 +20,9 @@
 //     <root>/Resources/...      whatever the test puts there
 //
 // The game finds its media from its executable, so a scenario sees exactly
-// this layout, through the game's ordinary lookup. Scenario tests call
+// this layout, through the game's ordinary lookup. It runs as a player's
+// game would: run by the superuser, it has no power to read past a file's
+// permissions. Scenario tests call
 // SCENARIO_ONLY() first: they run only inside such a layout. Their names
 // hold "Scenario", which keeps them out of ctest's list.
 class ScenarioLayout {

@@ -1,28 +1,38 @@
 #pragma once
 
+#include "platform/report_box.h"
 #include "platform/runtime.h"
 
 #include <gtest/gtest.h>
 
+#include <QList>
 #include <QStringList>
 
 #include <utility>
 
 // The errors the runtime reports while this lives. Handlers run through the
 // error catcher, as in the game, and every report lands here instead of on
-// stderr or in a message box; the default report is back once it goes.
+// stderr, as do the boxes about media files instead of the screen; the
+// default report is back once it goes.
 class ReportedErrors {
 public:
     ReportedErrors()
     {
         Runtime::InstallErrorCatcher();
         Runtime::SetErrorReporter([this](const QString& message) { messages_.append(message); });
+        ReportBox::SetShower([this](const ReportBox::Contents& box) { boxes_.append(box); });
     }
-    ~ReportedErrors() { Runtime::SetErrorReporter({}); }
+    ~ReportedErrors()
+    {
+        Runtime::SetErrorReporter({});
+        ReportBox::SetShower({});
+    }
     ReportedErrors(const ReportedErrors&) = delete;
     ReportedErrors& operator=(const ReportedErrors&) = delete;
 
     const QStringList& Messages() const { return messages_; }
+    // The boxes about media files shown so far, in order.
+    const QList<ReportBox::Contents>& Boxes() const { return boxes_; }
 
     // The reports so far, forgotten here: the next check sees only new ones.
     QStringList Take() { return std::exchange(messages_, {}); }
@@ -37,4 +47,5 @@ public:
 
 private:
     QStringList messages_;
+    QList<ReportBox::Contents> boxes_;
 };
