@@ -1,5 +1,5 @@
 #include "app/startup.h"
-#include "platform/runtime.h"
+#include "platform/framework.h"
 
 // The game takes no command line, reads no settings and writes nothing.
 // Its globals (the quiz state, the media caches, the menu-bar slot) already

@@ -3,7 +3,7 @@
 #include "app.h"
 #include "game/main_menu_bar.h"
 #include "platform/media_engine.h"
-#include "platform/runtime.h"
+#include "platform/framework.h"
 #include "screens/w_start.h"
 
 #include <memory>

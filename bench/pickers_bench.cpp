@@ -4,7 +4,7 @@
 
 #include "game/module1.h"
 #include "media/catalogue.h"
-#include "platform/runtime.h"
+#include "platform/framework.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 #include "bench_support.h"
 
 #include "app/startup.h"
-#include "platform/runtime.h"
+#include "platform/framework.h"
 #include "platform/window.h"
 #include "screens/w_start.h"
 

@@ -6,7 +6,7 @@
 #include "game/module1.h"
 #include "platform/errors.h"
 #include "platform/movie_player.h"
-#include "platform/runtime.h"
+#include "platform/framework.h"
 #include "platform/window.h"
 #include "screens/level_record.h"
 #include "screens/level_screen.h"

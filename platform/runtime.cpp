@@ -1,8 +1,5 @@
 #include "runtime.h"
 
-#include "application.h"
-#include "window.h"
-
 #include <QApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -172,14 +169,6 @@ void KeepAudioAwayFromJack()
     qputenv("GST_PLUGIN_FEATURE_RANK", ranks);
 }
 
-// AutoQuit: the application ends as soon as its last window closes.
-void QuitAfterLastWindow(int openWindowsLeft)
-{
-    const Application* app = Application::Registered();
-    if (openWindowsLeft == 0 && app && app->AutoQuit())
-        Quit(0);
-}
-
 } // namespace
 
 bool SetUp(int& argc, char** argv)
@@ -229,10 +218,8 @@ void EnableHighResolution()
         QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 }
 
-void PrepareBuiltInClasses()
+void MakeApplicationObject()
 {
-    // The runtime owns the run, so the windows tell it when they close.
-    Window::SetClosedListener(&QuitAfterLastWindow);
     if (QCoreApplication::instance())
         return;
     // Qt wants a program name in the arguments, also when SetUp had none.
@@ -255,22 +242,6 @@ void PreparePlugins()
 {
     // Qt loads its image plug-ins on first use, and the media stack starts
     // once the first screen is up (MediaEngine); nothing to do ahead of time.
-}
-
-void InitialiseFramework(std::function<void()> lateStartup)
-{
-    QTimer::singleShot(0, qApp, [lateStartup = std::move(lateStartup)] {
-        if (!Guard(lateStartup) && Window::OpenCount() == 0) {
-            // The first window failed and nothing else is on screen: the
-            // player would be left with a process and no way to reach it.
-            Quit(1);
-            return;
-        }
-        Guard([] {
-            if (Application* app = Application::Registered())
-                app->Event_Open();
-        });
-    });
 }
 
 void RunEventLoop() { g_exitCode = QApplication::exec(); }
@@ -341,9 +312,8 @@ void ShowReportBox(const QString& text, const QString& details)
     box->show();
 }
 
-int Finish()
+int ReleaseApplicationObject()
 {
-    Window::DiscardAll();
     delete std::exchange(g_app, nullptr);
     return g_exitCode;
 }

@@ -4,12 +4,12 @@
 #include <exception>
 #include <functional>
 
-class Application;
 class QObject;
 
 // The runtime under the game: process set-up, the event loop, the report of
 // unhandled errors, quitting and the exit status. Everything runs on the one
-// user-interface thread.
+// user-interface thread. It knows no window: what ties windows and the
+// application object to the run is in framework.h, above them.
 namespace Runtime {
 
 // Process set-up with the process's arguments. Returns false, after one
@@ -31,14 +31,10 @@ QString ApplicationName();
 void InstallErrorCatcher();
 
 void EnableHighResolution();
-void PrepareBuiltInClasses();
+// Makes Qt's application object once; the window system starts here.
+// PrepareBuiltInClasses (framework.h) calls it.
+void MakeApplicationObject();
 void PreparePlugins();
-
-// Framework initialisation: the late start-up routine runs once the event
-// loop is running, followed by the application's Open event. When the
-// routine fails and leaves no window open, the error is reported and the
-// application quits with exit code 1.
-void InitialiseFramework(std::function<void()> lateStartup);
 
 // Runs the event loop until the application quits.
 void RunEventLoop();
@@ -69,9 +65,9 @@ void ReportUnhandled(const QString& message);
 void ReportLine(const QString& message);
 void ShowReportBox(const QString& text, const QString& details = {});
 
-// Finalisers and exit step: releases what the runtime holds and gives the
-// process's exit status.
-int Finish();
+// The last of the finalisers (framework.h's Finish): lets go of Qt's
+// application object and gives the process's exit status.
+int ReleaseApplicationObject();
 
 // The exit code the last Quit asked for (0 when none).
 int ExitCode();

@@ -17,7 +17,7 @@
 
 #include "app/startup.h"
 #include "platform/folder_item.h"
-#include "platform/runtime.h"
+#include "platform/framework.h"
 #include "platform/sound.h"
 
 #include <QCoreApplication>

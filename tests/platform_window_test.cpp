@@ -5,7 +5,7 @@
 #include "platform/errors.h"
 #include "platform/menu.h"
 #include "platform/push_button.h"
-#include "platform/runtime.h"
+#include "platform/framework.h"
 #include "platform/text_field.h"
 #include "platform/timer.h"
 #include "platform/window.h"

@@ -10,7 +10,7 @@
 #include "app/startup.h"
 #include "game/control_settings.h"
 #include "game/main_menu_bar.h"
-#include "platform/runtime.h"
+#include "platform/framework.h"
 #include "screens/level_screens.h"
 #include "screens/w_start.h"
 

@@ -6,7 +6,7 @@
 #include "game/answer_keys.h"
 #include "game/module1.h"
 #include "media/catalogue.h"
-#include "platform/runtime.h"
+#include "platform/framework.h"
 #include "screens/level_screens.h"
 #include "screens/w_start.h"
 #include "support/level_test.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/runtime.h"
+#include "platform/framework.h"
 
 #include <gtest/gtest.h>
 
