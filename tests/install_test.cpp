@@ -98,9 +98,11 @@ TEST_F(InstallTest, PutsTheProgramEveryMediaFileAndTheDesktopFilesInPlace)
     ASSERT_FALSE(prefix.isEmpty());
 
     // Nothing but the game: no generator, test programs or tools.
-    EXPECT_EQ(EntriesOf(prefix), QStringList({"Resources", "bin", "share"}));
+    EXPECT_EQ(EntriesOf(prefix), QStringList({"Resources", "bin", "lib", "share"}));
     EXPECT_EQ(EntriesOf(prefix + "/bin"), QStringList({"kez-zelnir"}));
     EXPECT_TRUE(QFileInfo(prefix + "/bin/kez-zelnir").isExecutable());
+    // The media module the program opens once its first screen is up.
+    EXPECT_EQ(EntriesOf(prefix + "/lib"), QStringList({"libkez_media_module.so"}));
 
     // Exactly the generated media, each of its size, without the
     // generator's bookkeeping (its hidden files).
@@ -158,6 +160,8 @@ TEST_F(InstallTest, InstalledGameStartsFromAMovedFolderThroughALink)
     const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch, 0);
     ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(moved + "/Resources/Pictures").constData(), IN_OPEN), 0);
+    // And the media module, opened once the start screen is up.
+    ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(moved + "/lib").constData(), IN_OPEN), 0);
 
     QProcess game;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -187,5 +191,6 @@ TEST_F(InstallTest, InstalledGameStartsFromAMovedFolderThroughALink)
     EXPECT_FALSE(ended) << "the game ended by itself, exit " << game.exitCode() << "\n" << errors.toStdString();
     EXPECT_EQ(state, QProcess::Running);
     EXPECT_FALSE(errors.contains("unhandled error")) << errors.toStdString();
-    EXPECT_TRUE(opened.contains("FRONTNEW.png")) << "pictures opened: " << opened.join(' ').toStdString();
+    EXPECT_TRUE(opened.contains("FRONTNEW.png")) << "files opened: " << opened.join(' ').toStdString();
+    EXPECT_TRUE(opened.contains("libkez_media_module.so")) << "files opened: " << opened.join(' ').toStdString();
 }

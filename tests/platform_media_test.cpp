@@ -3,6 +3,7 @@
 #include "platform/media_engine.h"
 #include "platform/movie.h"
 #include "platform/movie_player.h"
+#include "platform/playback.h"
 #include "platform/sound.h"
 #include "platform/window.h"
 #include "support/media_files.h"
@@ -19,6 +20,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <sys/stat.h>
@@ -603,6 +605,50 @@ TEST_F(SoundTest, WithoutAnAudioOutputPlaysAreSkipped)
     sound->Play();
     EXPECT_EQ(sound->PlayCount(), 1);
     EXPECT_EQ(Sound::LivePlays(), 0);
+}
+
+// A play that starts while the audio output is still being checked (a first
+// run, with the media libraries' caches cold) waits for the verdict on the
+// media worker, a bounded moment: within it, the play gets its sound; past
+// it, a movie plays on silently and a sound is let go.
+TEST(EarlyPlayTest, PlayStartedWhileTheAudioCheckRunsGetsItsSoundWhenTheCheckAnswersInTime)
+{
+    EnsureApp();
+    ASSERT_TRUE(MediaEngine::Start());
+    MediaFiles files;
+    const QString movie = files.Movie("clip.mp4", 0.4);
+    const QString sound = files.Mp3("beep.mp3", 0.4);
+    struct Case {
+        const char* what;
+        Playback::Kind kind;
+        QString path;
+        int checkMs;
+        bool heard;
+    };
+    const std::vector<Case> cases = {
+        {"movie, check answers in time", Playback::Kind::Movie, movie, 700, true},
+        {"sound, check answers in time", Playback::Kind::Sound, sound, 700, true},
+        {"movie, check answers too late", Playback::Kind::Movie, movie, 3500, false},
+        {"sound, check answers too late", Playback::Kind::Sound, sound, 3500, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MediaEngine::HoldAudioCheckForTests(c.checkMs);
+        MediaEngine::SetAudioOutputForTests("fakesink sync=true");
+        QObject owner;
+        bool ended = false;
+        const auto failed = [](const QString& problem) { ADD_FAILURE() << problem.toStdString(); };
+        Playback playback(c.kind, &owner, {[&] { ended = true; }, failed, {}});
+        playback.Load(c.path);
+        playback.Play();
+        ASSERT_EQ(MediaEngine::AudioOutput(), MediaEngine::Audio::Unknown) << "the check answered before the play";
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, kEventTimeoutMs));
+        EXPECT_EQ(playback.HasSound(), c.heard);
+        EXPECT_TRUE(
+            QTest::qWaitFor([] { return MediaEngine::AudioOutput() == MediaEngine::Audio::Usable; }, kEventTimeoutMs));
+    }
+    MediaEngine::HoldAudioCheckForTests(0);
 }
 
 } // namespace
