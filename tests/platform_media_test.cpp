@@ -449,6 +449,8 @@ TEST_F(MoviePlayerTest, LoopingRestartsInsteadOfStopping)
 {
     OpenWindow({Set::Bool("Looping", true)});
     StartPlaying(OpenMovie(files_.Movie("loop.mp4", 0.4)));
+    // The first play of a process may wait for the audio check first.
+    ASSERT_TRUE(WaitForFrames());
 
     // Well past several ends, the pictures still move.
     QTest::qWait(2000);
