@@ -1,6 +1,7 @@
 #include "platform/errors.h"
 #include "platform/folder_item.h"
 #include "platform/media_engine.h"
+#include "platform/media_worker.h"
 #include "platform/movie.h"
 #include "platform/movie_player.h"
 #include "platform/playback.h"
@@ -19,8 +20,11 @@
 #include <QPointer>
 #include <QTest>
 
+#include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <sys/stat.h>
@@ -607,6 +611,41 @@ TEST_F(SoundTest, WithoutAnAudioOutputPlaysAreSkipped)
     sound->Play();
     EXPECT_EQ(sound->PlayCount(), 1);
     EXPECT_EQ(Sound::LivePlays(), 0);
+}
+
+// ------------------------------------------------------------- MediaWorker
+
+// The worker takes its work in order; work aside that hangs for good (a
+// stop on a stuck audio device) holds up neither later work aside nor the
+// worker.
+TEST(MediaWorkerTest, WorkRunsInOrderAndAHungPieceAsideHoldsUpNothing)
+{
+    auto release = std::make_shared<std::promise<void>>();
+    MediaWorker::RunAside([hung = release->get_future().share()] { hung.wait(); });
+
+    struct Seen {
+        std::mutex mutex;
+        std::vector<int> order;
+        std::atomic<int> aside{0};
+    };
+    auto seen = std::make_shared<Seen>();
+    for (int i = 0; i < 5; ++i) {
+        MediaWorker::RunAside([seen] { ++seen->aside; });
+        MediaWorker::Post([seen, i] {
+            std::lock_guard lock(seen->mutex);
+            seen->order.push_back(i);
+        });
+    }
+    const auto workerDone = [&] {
+        std::lock_guard lock(seen->mutex);
+        return seen->order.size() == 5;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen->aside == 5 && workerDone(); }, kEventTimeoutMs));
+    {
+        std::lock_guard lock(seen->mutex);
+        EXPECT_EQ(seen->order, (std::vector<int>{0, 1, 2, 3, 4}));
+    }
+    release->set_value();
 }
 
 // A play that starts while the audio output is still being checked (a first
