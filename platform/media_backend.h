@@ -34,8 +34,9 @@ struct PipelineSpec {
     QByteArray uri;
 };
 
-// Every call but Discard may wait on the media libraries' threads: the
-// caller is the media worker, never the user-interface thread.
+// Every call may wait on the media libraries' threads: the caller is the
+// media worker or a thread beside it (see MediaWorker), never the
+// user-interface thread.
 class MediaBackend {
 public:
     // Starts the media libraries; false when they cannot be had.
