@@ -194,8 +194,8 @@ std::optional<double> PaintedAfterMs(const std::string& program)
 void MeasureStart(int runs)
 {
     // The game, the bare window, and the bare window with the GStreamer
-    // libraries loaded as the game has them linked: the last tells how much
-    // of a gap is the libraries rather than the game's own start-up.
+    // libraries loaded at start: the last tells what the game saves by
+    // opening its media module only after the first paint.
     const std::vector<std::string> programs = {"kez-bench-start", "kez-baseline-window",
                                                "kez-baseline-window-gstreamer"};
     Progress("cold start: " + std::to_string(runs) + " runs each, in turn");
@@ -218,8 +218,9 @@ void MeasureStart(int runs)
     const double g = Median(ms[0]), b = Median(ms[1]), withLibraries = Median(ms[2]), ratio = g / b;
     Row("(a) cold start to start screen painted", Ms(g), Ms(b), "<= 1.3x baseline",
         std::isnan(ratio) ? "failed" : Fmt(ratio <= kStartRatioGoal ? "yes (%.2fx)" : "NO (%.2fx)", ratio));
-    Note("cold start of the bare window with the GStreamer libraries linked, as the game has them: " + Ms(withLibraries)
-         + Fmt(" (%.2fx the bare window)", withLibraries / b));
+    Note("cold start of the bare window with the GStreamer libraries linked (the game opens them after its first "
+         "paint): "
+         + Ms(withLibraries) + Fmt(" (%.2fx the bare window)", withLibraries / b));
     if (failures)
         Note(std::to_string(failures) + " start runs failed (see bench-logs/)");
 }

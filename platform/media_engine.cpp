@@ -1,163 +1,198 @@
 #include "media_engine.h"
 
+#include "media_backend.h"
+#include "media_faults.h"
+#include "media_worker.h"
+
+#include <QCoreApplication>
+#include <QFile>
 #include <QTimer>
 
-#include <gst/gst.h>
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
-#include <functional>
+#include <future>
 #include <mutex>
-#include <string>
 #include <thread>
 
 namespace MediaEngine {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// How long after the audio check began a new pipeline may wait for its
+// verdict. The check takes a few tens of milliseconds on a warm machine and
+// several hundred on a cold first run; a sound server that never answers
+// costs plays started in that moment no more than this delay.
+constexpr auto kAudioVerdictWait = std::chrono::milliseconds(2000);
+
+enum class State { NotTried, Started, Unavailable };
+
+std::atomic<State> g_state{State::NotTried};
+// Set once, on the worker, before g_state says Started.
+MediaBackend* g_backend = nullptr;
+
 std::atomic<Audio> g_audio{Audio::Unknown};
-std::once_flag g_startOnce;
-// Read outside the once-only start too (a test choosing its audio output).
-std::atomic<bool> g_started{false};
-
-std::mutex g_sinkMutex;
+// Guards what the audio check shares with the worker and with tests.
+std::mutex g_audioMutex;
+std::condition_variable g_audioKnown;
+Clock::time_point g_checkBegan;
+int g_checkGeneration = 0;
 std::string g_sinkDescription = "autoaudiosink";
+std::chrono::milliseconds g_checkHold{0};
 
-bool FactoryIs(GstElement* element, const char* name)
+// The module lies in lib/ beside the folder that holds the real executable,
+// as Resources/ does.
+QByteArray ModulePath()
 {
-    GstElementFactory* factory = gst_element_get_factory(element);
-    return factory && std::string(GST_OBJECT_NAME(factory)) == name;
+    char self[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self);
+    if (length <= 0)
+        return QByteArray("lib/" KEZ_MEDIA_MODULE_NAME);
+    const QByteArray executable(self, length);
+    return executable.left(executable.lastIndexOf('/')) + "/../lib/" KEZ_MEDIA_MODULE_NAME;
 }
 
-std::string SinkDescription()
+// The player hears of it once: from now on every movie ends at once and
+// every sound is skipped.
+void ReportUnavailable(const QByteArray& where, const QString& problem)
 {
-    std::lock_guard lock(g_sinkMutex);
-    return g_sinkDescription;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QMetaObject::invokeMethod(
+        app, [where, problem] { MediaFaults::Report(QFile::decodeName(where), problem); }, Qt::QueuedConnection);
 }
 
-// The automatic sink settles for a fake one when no real output opens; a
-// fake output is no output for the game.
-bool FellBackToFakeOutput(GstElement* sink)
+MediaBackend* LoadBackend()
 {
-    if (!GST_IS_BIN(sink))
-        return false;
-    bool fake = false;
-    GstIterator* children = gst_bin_iterate_recurse(GST_BIN(sink));
-    GValue item = G_VALUE_INIT;
-    while (gst_iterator_next(children, &item) == GST_ITERATOR_OK) {
-        auto* child = GST_ELEMENT(g_value_get_object(&item));
-        GstObject* parent = gst_object_get_parent(GST_OBJECT(child));
-        if (parent) {
-            fake = fake || (FactoryIs(child, "fakesink") && FactoryIs(GST_ELEMENT(parent), "autoaudiosink"));
-            gst_object_unref(parent);
-        }
-        g_value_reset(&item);
+    const QByteArray path = ModulePath();
+    // Never closed: pictures it decoded live on in the windows.
+    void* module = ::dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
+    auto entry = module ? reinterpret_cast<MediaBackendEntry>(::dlsym(module, KEZ_MEDIA_BACKEND_ENTRY)) : nullptr;
+    if (!entry) {
+        const char* why = ::dlerror();
+        ReportUnavailable(path, QStringLiteral("movies and sounds cannot be played (the media module cannot be "
+                                               "loaded: %1)")
+                                    .arg(QString::fromLocal8Bit(why ? why : "no entry point")));
+        return nullptr;
     }
-    g_value_unset(&item);
-    gst_iterator_free(children);
-    return fake;
-}
-
-// Work on threads of their own still running. Leaving the process while
-// one loads a plug-in can bring GLib down, so the exit waits for them a
-// little; a check stuck on a server that never answers is only sleeping
-// and is left be.
-std::mutex g_checkMutex;
-std::condition_variable g_checkDone;
-int g_checksRunning = 0;
-
-void AwaitChecksAtExit()
-{
-    std::unique_lock lock(g_checkMutex);
-    g_checkDone.wait_for(lock, std::chrono::seconds(2), [] { return g_checksRunning == 0; });
-}
-
-// Runs work on a thread of its own that the process's exit waits for a
-// little (see above).
-void RunOnThreadOfItsOwn(std::function<void()> work)
-{
-    static std::once_flag atExit;
-    std::call_once(atExit, [] { std::atexit(AwaitChecksAtExit); });
-    {
-        std::lock_guard lock(g_checkMutex);
-        ++g_checksRunning;
+    MediaBackend* backend = entry();
+    if (!backend->Start()) {
+        ReportUnavailable(path, QStringLiteral("movies and sounds cannot be played (the media libraries cannot "
+                                               "be started)"));
+        return nullptr;
     }
-    std::thread([work = std::move(work)] {
-        work();
-        std::lock_guard lock(g_checkMutex);
-        --g_checksRunning;
-        g_checkDone.notify_all();
-    }).detach();
+    return backend;
 }
 
-// Opens the audio output once, on a thread of its own. A sound server that
-// accepts a connection and never answers blocks this thread for good, and
-// only this thread: the game just goes on without sound.
+void SetAudio(int generation, Audio audio)
+{
+    std::lock_guard lock(g_audioMutex);
+    if (generation != g_checkGeneration)
+        return;
+    g_audio = audio;
+    g_audioKnown.notify_all();
+}
+
+// Opens the audio output once, off the worker. A sound server that accepts
+// a connection and never answers blocks that thread for good, and only that
+// thread: the game just goes on without sound.
 void CheckAudioOutput()
 {
-    RunOnThreadOfItsOwn([] {
-        bool usable = false;
-        if (GstElement* sink = MakeAudioSink()) {
-            const bool opened = gst_element_set_state(sink, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
-            usable = opened && !FellBackToFakeOutput(sink);
-            gst_element_set_state(sink, GST_STATE_NULL);
-            gst_object_unref(sink);
-        }
-        g_audio = usable ? Audio::Usable : Audio::Unusable;
+    std::string description;
+    std::chrono::milliseconds hold;
+    int generation;
+    {
+        std::lock_guard lock(g_audioMutex);
+        g_audio = Audio::Unknown;
+        g_checkBegan = Clock::now();
+        generation = ++g_checkGeneration;
+        description = g_sinkDescription;
+        hold = g_checkHold;
+    }
+    MediaWorker::RunAside([description, hold, generation] {
+        std::this_thread::sleep_for(hold);
+        SetAudio(generation, g_backend->AudioOutputWorks(description) ? Audio::Usable : Audio::Unusable);
     });
+}
+
+// On the worker only.
+MediaBackend* EnsureStarted()
+{
+    if (g_state == State::NotTried) {
+        g_backend = LoadBackend();
+        if (g_backend) {
+            g_state = State::Started;
+            CheckAudioOutput();
+        } else {
+            g_state = State::Unavailable;
+            SetAudio(g_checkGeneration, Audio::Unusable);
+        }
+    }
+    return g_backend;
 }
 
 } // namespace
 
 bool Start()
 {
-    std::call_once(g_startOnce, [] {
-        GError* error = nullptr;
-        g_started = gst_init_check(nullptr, nullptr, &error);
-        if (error)
-            g_error_free(error);
-        if (g_started)
-            CheckAudioOutput();
-        else
-            g_audio = Audio::Unusable;
-    });
-    return g_started;
+    if (g_state == State::NotTried) {
+        auto started = std::make_shared<std::promise<void>>();
+        MediaWorker::Post([started] {
+            EnsureStarted();
+            started->set_value();
+        });
+        started->get_future().wait();
+    }
+    return g_state == State::Started;
 }
 
 void StartInBackground(int delayMs)
 {
-    // The delay keeps the loading of plug-ins away from the first paint.
-    QTimer::singleShot(delayMs, [] { RunOnThreadOfItsOwn([] { Start(); }); });
+    // The delay keeps the loading of the media libraries away from the
+    // first paint.
+    QTimer::singleShot(delayMs, [] { MediaWorker::Post([] { EnsureStarted(); }); });
 }
 
 Audio AudioOutput() { return g_audio; }
 
-void RunAside(std::function<void()> work) { RunOnThreadOfItsOwn(std::move(work)); }
+bool Unavailable() { return g_state == State::Unavailable; }
 
-GstElement* MakeAudioSink()
+void Run(std::function<void(MediaBackend*)> work)
 {
-    GError* error = nullptr;
-    GstElement* sink = gst_parse_bin_from_description(SinkDescription().c_str(), TRUE, &error);
-    if (error) {
-        g_error_free(error);
-        if (sink)
-            gst_object_unref(sink);
-        return nullptr;
-    }
-    return GST_ELEMENT(gst_object_ref_sink(sink));
+    MediaWorker::Post([work = std::move(work)] { work(EnsureStarted()); });
+}
+
+std::string AudioOutputForNewPipeline()
+{
+    std::unique_lock lock(g_audioMutex);
+    g_audioKnown.wait_until(lock, g_checkBegan + kAudioVerdictWait, [] { return g_audio != Audio::Unknown; });
+    return g_audio == Audio::Usable ? g_sinkDescription : std::string();
+}
+
+void Discard(MediaPipeline* pipeline)
+{
+    MediaWorker::RunAside([pipeline] { g_backend->Discard(pipeline); });
 }
 
 void SetAudioOutputForTests(const char* description)
 {
     {
-        std::lock_guard lock(g_sinkMutex);
+        std::lock_guard lock(g_audioMutex);
         g_sinkDescription = description;
     }
-    if (g_started) {
-        g_audio = Audio::Unknown;
+    if (g_state == State::Started)
         CheckAudioOutput();
-    }
+}
+
+void HoldAudioCheckForTests(int ms)
+{
+    std::lock_guard lock(g_audioMutex);
+    g_checkHold = std::chrono::milliseconds(ms);
 }
 
 } // namespace MediaEngine

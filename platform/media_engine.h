@@ -1,40 +1,54 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
-struct _GstElement;
+class MediaBackend;
+struct MediaPipeline;
 
-// The media stack under movies and sounds. It is started on the first movie
-// or sound, or in the background once the first screen is up, never before
-// that. Whether sound can be heard is found out away from the
-// user-interface thread: until a working audio output has answered, movies
-// play silently and sounds are skipped, so a sound server that never
-// answers cannot freeze the game.
+// The media stack under movies and sounds: the media module, opened and
+// started on the media worker (see MediaWorker) on the first movie or
+// sound, or in the background once the first screen is up, never before
+// that, so the program does not even map the media libraries until then.
+// Whether sound can be heard is found out away from both the
+// user-interface thread and the worker: a sound server that never answers
+// costs the game its sound and nothing else.
 namespace MediaEngine {
 
-// Starts the media stack once; false when it cannot be had (nothing then
-// plays, and every movie ends at once). Safe from any thread.
+// Starts the media stack once and waits for it; false when it cannot be had
+// (nothing then plays, and every movie ends at once). For tests and tools:
+// the game itself never waits for it.
 bool Start();
-// Starts it on a thread of its own, delayMs after the event loop gets here,
-// so the first screen that plays finds it ready and its sound checked.
+// Starts it on the media worker, delayMs after the event loop gets here, so
+// the first screen that plays finds it ready and its sound checked.
 void StartInBackground(int delayMs);
 
 enum class Audio { Unknown, Usable, Unusable };
 // What the check of the audio output found so far.
 Audio AudioOutput();
+// The media stack was tried and cannot be had.
+bool Unavailable();
 
-// Runs work that may wait on GStreamer's threads (stopping a pipeline) away
-// from the user-interface thread; the process's exit waits for it a little.
-// Each piece of work gets a thread of its own: a pipeline whose stop hangs
-// on a stuck device holds up only itself, never the ones retired after it.
-void RunAside(std::function<void()> work);
+// Runs work on the media worker, after the media stack was started there;
+// the work gets the media module, or nothing when it cannot be had.
+void Run(std::function<void(MediaBackend* backend)> work);
 
-// A new audio output element (floating reference sunk: the caller owns
-// it), or nothing.
-_GstElement* MakeAudioSink();
+// On the media worker: where a new pipeline sends its sound, empty for
+// nowhere. While the check of the audio output is under way it waits for
+// the verdict, a bounded moment after the check began, so a play started
+// early still gets its sound.
+std::string AudioOutputForNewPipeline();
+
+// Stops a pipeline and lets go of it away from the worker (see
+// MediaWorker::RunAside): a stop that hangs on a stuck device holds up no
+// later play.
+void Discard(MediaPipeline* pipeline);
 
 // Tests without a sound card: sound goes to this pipeline description
 // instead of the automatic output, and the output is checked afresh.
 void SetAudioOutputForTests(const char* description);
+// Tests of a slow audio check: every check from now on answers only after
+// this long.
+void HoldAudioCheckForTests(int ms);
 
 } // namespace MediaEngine

@@ -81,8 +81,8 @@ void MoviePlayerView::Load(const Ref<Movie>& movie)
     }
     Playback* playback = EnsurePlayback();
     if (!playback->IsValid()) {
+        // The media stack has said once already that it cannot be had.
         broken_ = true;
-        MediaFaults::Report(path_, QStringLiteral("cannot be played (no media decoders could be started)"));
         return;
     }
     playback->Load(path_);
@@ -119,7 +119,8 @@ void MoviePlayerView::OnEnded()
 void MoviePlayerView::OnFailed(const QString& problem)
 {
     broken_ = true;
-    MediaFaults::Report(path_, problem);
+    if (!problem.isEmpty())
+        MediaFaults::Report(path_, problem);
     if (!playing_)
         return;
     playing_ = false;

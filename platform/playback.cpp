@@ -1,222 +1,147 @@
 #include "playback.h"
 
+#include "media_backend.h"
 #include "media_engine.h"
 
-#include <QFile>
-
-#include <gst/app/gstappsink.h>
-#include <gst/gst.h>
-#include <gst/video/video.h>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
 
 #include <mutex>
 
 namespace {
 
-// playbin's flags (GstPlayFlags is not in a public header).
-constexpr guint kPlayVideo = 1 << 0;
-constexpr guint kPlayAudio = 1 << 1;
-constexpr guint kSoftVolume = 1 << 4;
-
-enum class Event { Ended, Failed, Prerolled };
+enum class Event { Ended, Failed, Prerolled, Built };
 
 // How often a play that has not started yet is looked at (see
-// StreamingHasStopped).
+// MediaBackend::StreamingHasStopped).
 constexpr int kStallCheckMs = 250;
 
 int g_live = 0;
 
 } // namespace
 
-// What GStreamer's threads leave for the owner. Shared with the bus handler
-// and the video sink, so it outlives the playback while a call is on its way.
-struct Playback::Mailbox {
+// What the worker and the media libraries' threads leave for the owner.
+// Shared with the pipeline, so it outlives the playback while news is on
+// its way.
+struct Playback::Mailbox final : PipelineEvents, std::enable_shared_from_this<Mailbox> {
+    Mailbox(QObject* owner, Reactions handlers) : owner(owner), handlers(std::move(handlers)) {}
+
     std::mutex mutex;
-    QObject* owner = nullptr; // nothing once its pipeline is retired
+    QObject* owner = nullptr; // nothing once its playback let go of it
     QImage frame;             // the newest picture, not yet taken
     bool framePosted = false; // a call to take it is on its way
 
     // User-interface thread only.
     bool alive = true;
-    Handlers handlers;
+    Reactions handlers;
+
+    // Worker only: nothing until built, and again once handed to be stopped.
+    MediaPipeline* pipeline = nullptr;
+
+    void Ended() override { Post(Event::Ended); }
+    void Failed(const QString& problem) override { Post(Event::Failed, problem); }
+    void Prerolled() override { Post(Event::Prerolled); }
+
+    // Leaves the newest picture and asks the owner to take it, once until it
+    // has.
+    void Frame(QImage newest) override
+    {
+        std::lock_guard lock(mutex);
+        if (!owner)
+            return;
+        frame = std::move(newest);
+        if (framePosted)
+            return;
+        framePosted = true;
+        QMetaObject::invokeMethod(
+            owner, [box = shared_from_this()] { box->TakeFrame(); }, Qt::QueuedConnection);
+    }
+
+    void Post(Event event, const QString& problem = {}, bool audible = false)
+    {
+        std::lock_guard lock(mutex);
+        if (!owner)
+            return;
+        QMetaObject::invokeMethod(
+            owner, [box = shared_from_this(), event, problem, audible] { box->Deliver(event, problem, audible); },
+            Qt::QueuedConnection);
+    }
+
+    bool Closed()
+    {
+        std::lock_guard lock(mutex);
+        return owner == nullptr;
+    }
+
+    // User-interface thread: no news from here on.
+    void Close()
+    {
+        {
+            std::lock_guard lock(mutex);
+            owner = nullptr;
+            frame = QImage();
+        }
+        alive = false;
+    }
+
+private:
+    // Runs on the owner's thread.
+    void Deliver(Event event, const QString& problem, bool audible)
+    {
+        if (!alive)
+            return;
+        if (event == Event::Ended && handlers.ended)
+            handlers.ended();
+        else if (event == Event::Failed && handlers.failed)
+            handlers.failed(problem);
+        else if (event == Event::Prerolled && handlers.prerolled)
+            handlers.prerolled();
+        else if (event == Event::Built && handlers.built)
+            handlers.built(audible);
+    }
+
+    void TakeFrame()
+    {
+        QImage taken;
+        {
+            std::lock_guard lock(mutex);
+            framePosted = false;
+            taken = std::move(frame);
+            frame = QImage();
+        }
+        if (alive && !taken.isNull() && handlers.frame)
+            handlers.frame(taken);
+    }
 };
 
 namespace {
 
 using Box = std::shared_ptr<Playback::Mailbox>;
 
-void ForgetBox(gpointer data) { delete static_cast<Box*>(data); }
-
-// Runs on the owner's thread.
-void Deliver(const Box& box, Event event, const QString& problem)
+// On the worker: builds the play's pipeline and starts it. A play whose
+// playback let go of it before the worker came to it is not built at all;
+// a sound with nowhere to be heard ends at once.
+void BuildAndPlay(MediaBackend* backend, const Box& box, PipelineSpec spec, bool needsSound)
 {
-    if (!box->alive)
+    if (!backend) {
+        box->Failed({});
         return;
-    const Playback::Handlers& on = box->handlers;
-    if (event == Event::Ended && on.ended)
-        on.ended();
-    else if (event == Event::Failed && on.failed)
-        on.failed(problem);
-    else if (event == Event::Prerolled && on.prerolled)
-        on.prerolled();
-}
-
-void Post(const Box& box, Event event, const QString& problem = {})
-{
-    std::lock_guard lock(box->mutex);
-    if (!box->owner)
+    }
+    if (box->Closed())
         return;
-    QMetaObject::invokeMethod(
-        box->owner, [box, event, problem] { Deliver(box, event, problem); }, Qt::QueuedConnection);
-}
-
-QString ProblemOf(GstMessage* message)
-{
-    GError* error = nullptr;
-    gst_message_parse_error(message, &error, nullptr);
-    const QString text = error ? QString::fromUtf8(error->message) : QStringLiteral("unknown error");
-    if (error)
-        g_error_free(error);
-    return QStringLiteral("cannot be played (%1)").arg(text);
-}
-
-// Called on whichever thread posts the message; never waits for the owner.
-GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data)
-{
-    const Box& box = *static_cast<Box*>(data);
-    switch (GST_MESSAGE_TYPE(message)) {
-    case GST_MESSAGE_EOS:
-        Post(box, Event::Ended);
-        break;
-    case GST_MESSAGE_ERROR:
-        Post(box, Event::Failed, ProblemOf(message));
-        break;
-    case GST_MESSAGE_ASYNC_DONE:
-        Post(box, Event::Prerolled);
-        break;
-    default:
-        break;
+    spec.audioOutput = MediaEngine::AudioOutputForNewPipeline();
+    if (needsSound && spec.audioOutput.empty()) {
+        box->Ended();
+        return;
     }
-    // A dropped message is the handler's to let go of; it holds its sender.
-    gst_message_unref(message);
-    return GST_BUS_DROP;
-}
-
-// The mapped picture stays with the image that shows it: no copy.
-QImage ImageOf(GstSample* sample)
-{
-    GstVideoInfo info;
-    if (!gst_video_info_from_caps(&info, gst_sample_get_caps(sample)))
-        return {};
-    auto* mapped = new GstVideoFrame;
-    if (!gst_video_frame_map(mapped, &info, gst_sample_get_buffer(sample), GST_MAP_READ)) {
-        delete mapped;
-        return {};
+    box->pipeline = backend->Build(spec, box);
+    if (!box->pipeline) {
+        box->Failed(QStringLiteral("cannot be played (no media decoders could be started)"));
+        return;
     }
-    return QImage(
-        static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(mapped, 0)), GST_VIDEO_FRAME_WIDTH(mapped),
-        GST_VIDEO_FRAME_HEIGHT(mapped), GST_VIDEO_FRAME_PLANE_STRIDE(mapped, 0), QImage::Format_RGB32,
-        [](void* frame) {
-            gst_video_frame_unmap(static_cast<GstVideoFrame*>(frame));
-            delete static_cast<GstVideoFrame*>(frame);
-        },
-        mapped);
-}
-
-void TakeFrame(const Box& box)
-{
-    QImage frame;
-    {
-        std::lock_guard lock(box->mutex);
-        box->framePosted = false;
-        frame = std::move(box->frame);
-        box->frame = QImage();
-    }
-    if (box->alive && !frame.isNull() && box->handlers.frame)
-        box->handlers.frame(frame);
-}
-
-// Streaming thread: leaves the newest picture and asks the owner to take it,
-// once until it has.
-GstFlowReturn OnNewSample(GstAppSink* sink, gpointer data)
-{
-    const Box& box = *static_cast<Box*>(data);
-    GstSample* sample = gst_app_sink_pull_sample(sink);
-    if (!sample)
-        return GST_FLOW_OK;
-    QImage frame = ImageOf(sample);
-    gst_sample_unref(sample);
-    std::lock_guard lock(box->mutex);
-    if (!box->owner)
-        return GST_FLOW_OK;
-    box->frame = std::move(frame);
-    if (!box->framePosted) {
-        box->framePosted = true;
-        QMetaObject::invokeMethod(
-            box->owner, [box] { TakeFrame(box); }, Qt::QueuedConnection);
-    }
-    return GST_FLOW_OK;
-}
-
-// Counts the streaming tasks of every pad in the pipeline by state.
-void CountTasks(GstElement* pipeline, int& running, int& paused)
-{
-    GstIterator* elements = gst_bin_iterate_recurse(GST_BIN(pipeline));
-    GValue element = G_VALUE_INIT;
-    for (bool done = false; !done;) {
-        switch (gst_iterator_next(elements, &element)) {
-        case GST_ITERATOR_OK: {
-            GstIterator* pads = gst_element_iterate_pads(GST_ELEMENT(g_value_get_object(&element)));
-            GValue pad = G_VALUE_INIT;
-            while (gst_iterator_next(pads, &pad) == GST_ITERATOR_OK) {
-                const GstTaskState state = gst_pad_get_task_state(GST_PAD(g_value_get_object(&pad)));
-                running += state == GST_TASK_STARTED;
-                paused += state == GST_TASK_PAUSED;
-                g_value_reset(&pad);
-            }
-            g_value_unset(&pad);
-            gst_iterator_free(pads);
-            g_value_reset(&element);
-            break;
-        }
-        case GST_ITERATOR_RESYNC:
-            gst_iterator_resync(elements);
-            running = paused = 0;
-            break;
-        default:
-            done = true;
-        }
-    }
-    g_value_unset(&element);
-    gst_iterator_free(elements);
-}
-
-// While a decoder is being tried, the decoding bin keeps that decoder's
-// errors to itself; a demuxer that fails at once, on its own thread, can
-// lose its error there (seen with MP4s cut off after their header, now and
-// then, on a busy machine) and the play never starts nor fails. What is
-// left is plain to see: every streaming task has stopped short. A slow
-// but sound file always has one still working, however long it takes.
-bool StreamingHasStopped(GstElement* pipeline)
-{
-    int running = 0;
-    int paused = 0;
-    CountTasks(pipeline, running, paused);
-    return running == 0 && paused > 0;
-}
-
-GstElement* MakeVideoSink(const Box& box)
-{
-    GstElement* sink = gst_element_factory_make("appsink", nullptr);
-    if (!sink)
-        return nullptr;
-    // Four bytes a pixel, blue first: what QImage::Format_RGB32 holds.
-    GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
-    g_object_set(sink, "caps", caps, "max-buffers", 1u, "drop", TRUE, "enable-last-sample", FALSE, nullptr);
-    gst_caps_unref(caps);
-    GstAppSinkCallbacks callbacks = {};
-    callbacks.new_sample = OnNewSample;
-    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, new Box(box), ForgetBox);
-    return sink;
+    box->Post(Event::Built, {}, !spec.audioOutput.empty());
+    backend->Play(box->pipeline);
 }
 
 } // namespace
@@ -242,11 +167,10 @@ Playback::Playback(Kind kind, QObject* owner, Handlers handlers) : kind_(kind), 
         prerolled_ = true;
         stallCheck_.stop();
     };
+    handlers_.built = [this](bool audible) { hasSound_ = audible; };
     stallCheck_.setInterval(kStallCheckMs);
     QObject::connect(&stallCheck_, &QTimer::timeout, owner, [this] { CheckForStall(); });
-    if (MediaEngine::Start())
-        Build();
-    valid_ = pipeline_ != nullptr;
+    valid_ = !MediaEngine::Unavailable();
 }
 
 Playback::~Playback()
@@ -257,75 +181,36 @@ Playback::~Playback()
 
 int Playback::LiveCount() { return g_live; }
 
-void Playback::Build()
+void Playback::Begin()
 {
-    mailbox_ = std::make_shared<Mailbox>();
-    mailbox_->owner = owner_;
-    mailbox_->handlers = handlers_;
-    used_ = false;
-    pipeline_ = gst_element_factory_make("playbin", nullptr);
-    if (!pipeline_)
-        return;
-    gst_object_ref_sink(pipeline_);
-    guint flags = kind_ == Kind::Movie ? kPlayVideo : 0;
-    if (kind_ == Kind::Movie) {
-        if (GstElement* sink = MakeVideoSink(mailbox_))
-            g_object_set(pipeline_, "video-sink", sink, nullptr);
-    }
-    // Even with its sound left out, playbin tries the system's audio outputs
-    // on its streaming threads, and one that never answers would hang them
-    // and every later stop. An output that goes nowhere keeps it from that
-    // until a real one is known to answer.
-    GstElement* audio =
-        MediaEngine::AudioOutput() == MediaEngine::Audio::Usable ? MediaEngine::MakeAudioSink() : nullptr;
-    if (audio) {
-        g_object_set(pipeline_, "audio-sink", audio, nullptr);
-        gst_object_unref(audio);
-        flags |= kPlayAudio | kSoftVolume;
-    } else if (GstElement* silent = gst_element_factory_make("fakesink", nullptr)) {
-        g_object_set(pipeline_, "audio-sink", silent, nullptr);
-    }
-    g_object_set(pipeline_, "flags", flags, nullptr);
-    if (!uri_.isEmpty())
-        g_object_set(pipeline_, "uri", uri_.constData(), nullptr);
-    GstBus* bus = gst_element_get_bus(pipeline_);
-    gst_bus_set_sync_handler(bus, OnBusMessage, new Box(mailbox_), ForgetBox);
-    gst_object_unref(bus);
+    auto box = std::make_shared<Mailbox>(owner_, handlers_);
+    mailbox_ = box;
+    PipelineSpec spec;
+    spec.video = kind_ == Kind::Movie;
+    spec.uri = uri_;
+    const bool needsSound = kind_ == Kind::Sound;
+    MediaEngine::Run([box, spec, needsSound](MediaBackend* backend) { BuildAndPlay(backend, box, spec, needsSound); });
 }
 
 void Playback::Retire()
 {
-    if (!pipeline_)
+    if (!mailbox_)
         return;
-    {
-        std::lock_guard lock(mailbox_->mutex);
-        mailbox_->owner = nullptr;
-        mailbox_->frame = QImage();
-    }
-    mailbox_->alive = false;
-    // Stopping waits for the streaming threads to wind down: no wait for
-    // the player, so it happens on a thread of its own.
-    GstElement* old = std::exchange(pipeline_, nullptr);
-    MediaEngine::RunAside([old] {
-        gst_element_set_state(old, GST_STATE_NULL);
-        gst_object_unref(old);
+    mailbox_->Close();
+    hasSound_ = false;
+    MediaEngine::Run([box = std::move(mailbox_)](MediaBackend*) {
+        if (box->pipeline)
+            MediaEngine::Discard(std::exchange(box->pipeline, nullptr));
     });
+    mailbox_.reset();
 }
 
 void Playback::Load(const QString& path)
 {
     if (!valid_)
         return;
-    gchar* uri = gst_filename_to_uri(QFile::encodeName(path).constData(), nullptr);
-    uri_ = uri ? QByteArray(uri) : QByteArray();
-    g_free(uri);
-    if (pipeline_ && !used_)
-        g_object_set(pipeline_, "uri", uri_.constData(), nullptr);
-    else
-        Reset();
-    finished_ = false;
-    prerolled_ = false;
-    stallCheck_.stop();
+    uri_ = QUrl::fromLocalFile(QDir::cleanPath(QFileInfo(path).absoluteFilePath())).toEncoded();
+    Reset();
 }
 
 void Playback::Play()
@@ -334,29 +219,30 @@ void Playback::Play()
         return;
     if (finished_)
         Reset();
-    if (!pipeline_)
-        Build();
-    if (!pipeline_)
-        return;
-    used_ = true;
-    gst_element_set_state(pipeline_, GST_STATE_PLAYING);
+    if (!mailbox_)
+        Begin();
     if (!prerolled_)
         stallCheck_.start();
 }
 
 void Playback::CheckForStall()
 {
-    if (!pipeline_ || !StreamingHasStopped(pipeline_))
+    if (!mailbox_)
         return;
-    stallCheck_.stop();
-    Post(mailbox_, Event::Failed, QStringLiteral("cannot be played (its stream stopped before anything played)"));
+    MediaEngine::Run([box = mailbox_](MediaBackend* backend) {
+        if (box->pipeline && backend->StreamingHasStopped(box->pipeline))
+            box->Failed(QStringLiteral("cannot be played (its stream stopped before anything played)"));
+    });
 }
 
 void Playback::Rewind()
 {
-    if (pipeline_)
-        gst_element_seek_simple(pipeline_, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT),
-                                0);
+    if (!mailbox_)
+        return;
+    MediaEngine::Run([box = mailbox_](MediaBackend* backend) {
+        if (box->pipeline)
+            backend->Rewind(box->pipeline);
+    });
 }
 
 void Playback::Reset()

@@ -1,31 +1,31 @@
 #pragma once
 
 #include <QImage>
-#include <QPointer>
 #include <QString>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
 
-struct _GstElement;
-
-// One media pipeline: a file decoded and played, its pictures handed over as
-// images and its sound sent to the audio output when there is a usable one.
-// GStreamer's threads never wait for the user-interface thread: they leave
-// the newest picture and their messages in a mailbox and post a queued call
-// to the owner. Everything below reaches the owner from its event loop, and
-// never after the playback is gone or a newer file was loaded.
+// One play of a media file at a time: its pictures handed over as images and
+// its sound sent to the audio output when there is a usable one. The
+// pipelines themselves live on the media worker (MediaEngine): this object
+// only hands over what to do, so no call here waits for the media
+// libraries. Their threads never wait for the user-interface thread either:
+// they leave the newest picture and their news in a mailbox and post a
+// queued call to the owner. Everything below reaches the owner from its
+// event loop, and never after the playback is gone or a newer file was
+// loaded.
 class Playback {
 public:
     enum class Kind { Movie, Sound };
 
     struct Handlers {
         std::function<void()> ended;
+        // `problem` is empty when the media stack itself cannot be had:
+        // MediaEngine has reported that once for every file.
         std::function<void(const QString& problem)> failed;
         std::function<void(const QImage& frame)> frame;
-        // Playback's own: the play has started.
-        std::function<void()> prerolled;
     };
 
     // Events go to `owner`'s thread and die with it.
@@ -35,7 +35,8 @@ public:
     Playback(const Playback&) = delete;
     Playback& operator=(const Playback&) = delete;
 
-    // False when the media stack cannot be had.
+    // False when the media stack is known to be out of reach. While it is
+    // still starting, a play that then cannot be had fails instead.
     bool IsValid() const { return valid_; }
 
     // Stops what plays and takes the file, from its start.
@@ -46,28 +47,38 @@ public:
     // Stops and lets go of the decoders; Play starts the file afresh.
     void Reset();
 
-    // Pipelines alive in the process, movies' and sounds' alike.
+    // The play under way sends its sound to a real audio output; known once
+    // its pipeline was built on the worker.
+    bool HasSound() const { return hasSound_; }
+
+    // Playbacks alive in the process, movies' and sounds' alike.
     static int LiveCount();
 
     struct Mailbox;
+    // The owner's handlers and Playback's own: the play has started; its
+    // pipeline was built with a real audio output or without one.
+    struct Reactions : Handlers {
+        std::function<void()> prerolled;
+        std::function<void(bool audible)> built;
+    };
 
 private:
-    void Build();
+    void Begin();
     void Retire();
     void CheckForStall();
 
     Kind kind_;
     QObject* owner_;
-    Handlers handlers_;
+    Reactions handlers_;
     QByteArray uri_;
     bool valid_ = false;
-    // A pipeline serves one play: the next play gets a new one, and the
-    // old one is stopped away from the user-interface thread.
-    _GstElement* pipeline_ = nullptr;
+    // A pipeline serves one play, and a mailbox serves one pipeline: the
+    // next play gets new ones, and the old pipeline is stopped away from the
+    // user-interface thread and the worker alike.
     std::shared_ptr<Mailbox> mailbox_;
-    bool used_ = false;
     bool finished_ = false;
     bool prerolled_ = false;
+    bool hasSound_ = false;
     // Looks at a play that has not started yet, until it has.
     QTimer stallCheck_;
 };

@@ -19,10 +19,10 @@ public:
           playback_(Playback::Kind::Sound, this,
                     Playback::Handlers{[this] { deleteLater(); },
                                        [this, path](const QString& problem) {
-                                           MediaFaults::Report(path, problem);
+                                           if (!problem.isEmpty())
+                                               MediaFaults::Report(path, problem);
                                            deleteLater();
                                        },
-                                       {},
                                        {}})
     {
         ++g_livePlays;
@@ -45,10 +45,11 @@ void Sound::Play()
 {
     ++playCount_;
     // Without the application there is no event loop to play in; without a
-    // usable audio output (none, or a sound server that does not answer)
-    // there is nothing to hear, and the game goes on without the sound.
-    if (!QCoreApplication::instance() || !MediaEngine::Start()
-        || MediaEngine::AudioOutput() != MediaEngine::Audio::Usable)
+    // usable audio output there is nothing to hear, and the game goes on
+    // without the sound. While the output is still being checked the play
+    // goes ahead: it waits for the verdict on the media worker, and ends at
+    // once if nothing can be heard (a sound server that does not answer).
+    if (!QCoreApplication::instance() || MediaEngine::AudioOutput() == MediaEngine::Audio::Unusable)
         return;
     new SoundPlay(path_);
 }

@@ -4,7 +4,8 @@
 #include <QUrl>
 
 // A sound file. Play plays it once, without looping, and returns at once;
-// plays may overlap. Without a usable audio output the play is skipped.
+// plays may overlap. Without a usable audio output the play is skipped; one
+// that is still being checked gets the play once it is known to work.
 class Sound {
 public:
     explicit Sound(QString path) : path_(std::move(path)) {}

@@ -140,9 +140,11 @@ TEST_F(InstallTest, PutsTheGameInAFolderOfItsOwnWithALinkOnPathAndTheDesktopFile
     // folder of the game's own at the prefix's top.
     EXPECT_EQ(EntriesOf(prefix), QStringList({"bin", "lib", "share"}));
     EXPECT_EQ(EntriesOf(prefix + "/lib"), QStringList({"kez-zelnir"}));
-    EXPECT_EQ(EntriesOf(game), QStringList({"Resources", "bin"}));
+    EXPECT_EQ(EntriesOf(game), QStringList({"Resources", "bin", "lib"}));
     EXPECT_EQ(EntriesOf(game + "/bin"), QStringList({"kez-zelnir"}));
     EXPECT_TRUE(QFileInfo(game + "/bin/kez-zelnir").isExecutable());
+    // The media module the program opens once its first screen is up.
+    EXPECT_EQ(EntriesOf(game + "/lib"), QStringList({"libkez_media_module.so"}));
     EXPECT_EQ(EntriesOf(prefix + "/share"), QStringList({"applications", "icons"}));
 
     // The program on PATH is a link within the tree.
@@ -203,6 +205,9 @@ TEST_F(InstallTest, InstalledProgramStartsFromPathInATreeMovedElsewhere)
     ASSERT_GE(watch, 0);
     const QString pictures = moved + QLatin1Char('/') + kGameFolder + "/Resources/Pictures";
     ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(pictures).constData(), IN_OPEN), 0);
+    // And the media module, opened once the start screen is up.
+    const QString module = moved + QLatin1Char('/') + kGameFolder + "/lib";
+    ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(module).constData(), IN_OPEN), 0);
 
     QProcess game;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -234,7 +239,8 @@ TEST_F(InstallTest, InstalledProgramStartsFromPathInATreeMovedElsewhere)
     EXPECT_FALSE(ended) << "the game ended by itself, exit " << game.exitCode() << "\n" << errors.toStdString();
     EXPECT_EQ(state, QProcess::Running);
     EXPECT_FALSE(errors.contains("unhandled error")) << errors.toStdString();
-    EXPECT_TRUE(opened.contains("FRONTNEW.png")) << "pictures opened: " << opened.join(' ').toStdString();
+    EXPECT_TRUE(opened.contains("FRONTNEW.png")) << "files opened: " << opened.join(' ').toStdString();
+    EXPECT_TRUE(opened.contains("libkez_media_module.so")) << "files opened: " << opened.join(' ').toStdString();
 }
 
 // The Debian package holds the installed tree below /usr and depends on
@@ -269,8 +275,8 @@ TEST_F(InstallTest, PackageHoldsOnlyFilesBelowUsrAndDependsOnWhatTheGameLoads)
     EXPECT_EQ(entries.value("./usr/bin/kez-zelnir"), "../lib/kez-zelnir/bin/kez-zelnir");
     for (const char* file :
          {"./usr/lib/kez-zelnir/bin/kez-zelnir", "./usr/lib/kez-zelnir/Resources/TwentySecondTimer.mp4",
-          "./usr/lib/kez-zelnir/Resources/Pictures/FRONTNEW.png", "./usr/share/applications/kez-zelnir.desktop",
-          "./usr/share/icons/hicolor/256x256/apps/kez-zelnir.png"})
+          "./usr/lib/kez-zelnir/Resources/Pictures/FRONTNEW.png", "./usr/lib/kez-zelnir/lib/libkez_media_module.so",
+          "./usr/share/applications/kez-zelnir.desktop", "./usr/share/icons/hicolor/256x256/apps/kez-zelnir.png"})
         EXPECT_TRUE(entries.contains(file)) << file;
 
     const std::optional<QString> depends =

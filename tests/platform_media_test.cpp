@@ -1,8 +1,10 @@
 #include "platform/errors.h"
 #include "platform/folder_item.h"
 #include "platform/media_engine.h"
+#include "platform/media_worker.h"
 #include "platform/movie.h"
 #include "platform/movie_player.h"
+#include "platform/playback.h"
 #include "platform/sound.h"
 #include "platform/window.h"
 #include "support/media_files.h"
@@ -18,7 +20,11 @@
 #include <QPointer>
 #include <QTest>
 
+#include <atomic>
 #include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include <sys/stat.h>
@@ -447,6 +453,8 @@ TEST_F(MoviePlayerTest, LoopingRestartsInsteadOfStopping)
 {
     OpenWindow({Set::Bool("Looping", true)});
     StartPlaying(OpenMovie(files_.Movie("loop.mp4", 0.4)));
+    // The first play of a process may wait for the audio check first.
+    ASSERT_TRUE(WaitForFrames());
 
     // Well past several ends, the pictures still move.
     QTest::qWait(2000);
@@ -603,6 +611,85 @@ TEST_F(SoundTest, WithoutAnAudioOutputPlaysAreSkipped)
     sound->Play();
     EXPECT_EQ(sound->PlayCount(), 1);
     EXPECT_EQ(Sound::LivePlays(), 0);
+}
+
+// ------------------------------------------------------------- MediaWorker
+
+// The worker takes its work in order; work aside that hangs for good (a
+// stop on a stuck audio device) holds up neither later work aside nor the
+// worker.
+TEST(MediaWorkerTest, WorkRunsInOrderAndAHungPieceAsideHoldsUpNothing)
+{
+    auto release = std::make_shared<std::promise<void>>();
+    MediaWorker::RunAside([hung = release->get_future().share()] { hung.wait(); });
+
+    struct Seen {
+        std::mutex mutex;
+        std::vector<int> order;
+        std::atomic<int> aside{0};
+    };
+    auto seen = std::make_shared<Seen>();
+    for (int i = 0; i < 5; ++i) {
+        MediaWorker::RunAside([seen] { ++seen->aside; });
+        MediaWorker::Post([seen, i] {
+            std::lock_guard lock(seen->mutex);
+            seen->order.push_back(i);
+        });
+    }
+    const auto workerDone = [&] {
+        std::lock_guard lock(seen->mutex);
+        return seen->order.size() == 5;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen->aside == 5 && workerDone(); }, kEventTimeoutMs));
+    {
+        std::lock_guard lock(seen->mutex);
+        EXPECT_EQ(seen->order, (std::vector<int>{0, 1, 2, 3, 4}));
+    }
+    release->set_value();
+}
+
+// A play that starts while the audio output is still being checked (a first
+// run, with the media libraries' caches cold) waits for the verdict on the
+// media worker, a bounded moment: within it, the play gets its sound; past
+// it, a movie plays on silently and a sound is let go.
+TEST(EarlyPlayTest, PlayStartedWhileTheAudioCheckRunsGetsItsSoundWhenTheCheckAnswersInTime)
+{
+    EnsureApp();
+    ASSERT_TRUE(MediaEngine::Start());
+    MediaFiles files;
+    const QString movie = files.Movie("clip.mp4", 0.4);
+    const QString sound = files.Mp3("beep.mp3", 0.4);
+    struct Case {
+        const char* what;
+        Playback::Kind kind;
+        QString path;
+        int checkMs;
+        bool heard;
+    };
+    const std::vector<Case> cases = {
+        {"movie, check answers in time", Playback::Kind::Movie, movie, 700, true},
+        {"sound, check answers in time", Playback::Kind::Sound, sound, 700, true},
+        {"movie, check answers too late", Playback::Kind::Movie, movie, 3500, false},
+        {"sound, check answers too late", Playback::Kind::Sound, sound, 3500, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MediaEngine::HoldAudioCheckForTests(c.checkMs);
+        MediaEngine::SetAudioOutputForTests("fakesink sync=true");
+        QObject owner;
+        bool ended = false;
+        const auto failed = [](const QString& problem) { ADD_FAILURE() << problem.toStdString(); };
+        Playback playback(c.kind, &owner, {[&] { ended = true; }, failed, {}});
+        playback.Load(c.path);
+        playback.Play();
+        ASSERT_EQ(MediaEngine::AudioOutput(), MediaEngine::Audio::Unknown) << "the check answered before the play";
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, kEventTimeoutMs));
+        EXPECT_EQ(playback.HasSound(), c.heard);
+        EXPECT_TRUE(
+            QTest::qWaitFor([] { return MediaEngine::AudioOutput() == MediaEngine::Audio::Usable; }, kEventTimeoutMs));
+    }
+    MediaEngine::HoldAudioCheckForTests(0);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
-// A sound server that takes the connection and then never answers must not
-// freeze the game: screens open, movies play (silently) and end by
-// themselves, and the window still closes when asked.
+// The game plays on without sound: a sound server that takes the connection
+// and then never answers must not freeze it (screens open, movies play
+// silently and end by themselves, the window still closes when asked), and
+// without its media module (lib/ beside bin/) every movie ends at once and
+// the player hears of the missing module once.
 
 #include "support/layout_run.h"
 #include "support/qt_app.h"
@@ -57,19 +59,16 @@ private:
     bool listening_ = false;
 };
 
+// A right answer on level 1 (the countdown gives way to a clip), then level
+// 2 runs out of time by itself.
 void GamePlaysOnSilently()
 {
     EnsureApp();
     const ReportedErrors errors;
     W_Start();
 
-    // A right answer on level 1 (the countdown gives way to a clip), then
-    // level 2 runs out of time by itself.
     Driver::Player player;
-    Driver::Plan plan;
-    plan.reach = 2;
-    plan.ending = Driver::Ending::TimeOut;
-    EXPECT_TRUE(player.Play(plan)) << player.Failure().toStdString();
+    EXPECT_TRUE(player.Play({2, Driver::Ending::TimeOut})) << player.Failure().toStdString();
     EXPECT_EQ(MediaEngine::AudioOutput(), MediaEngine::Audio::Unknown) << "the server answered after all";
 
     Window* open = Driver::FindStartScreen();
@@ -77,6 +76,23 @@ void GamePlaysOnSilently()
     open->Close();
     EXPECT_TRUE(Driver::WaitFor([] { return Window::OpenCount() == 0; }, 5000));
     EXPECT_TRUE(errors.None());
+}
+
+// The countdown ends as soon as it starts: level 1 runs out of time, twice.
+void GamePlaysOnWithoutMedia()
+{
+    EnsureApp();
+    const ReportedErrors errors;
+    W_Start();
+
+    Driver::Player player;
+    EXPECT_TRUE(player.Play({1, Driver::Ending::TimeOut})) << player.Failure().toStdString();
+    EXPECT_TRUE(player.Play({1, Driver::Ending::TimeOut})) << "a second game: " << player.Failure().toStdString();
+    EXPECT_EQ(MediaEngine::AudioOutput(), MediaEngine::Audio::Unusable);
+
+    const QStringList reports = errors.Messages();
+    ASSERT_EQ(reports.size(), 1) << reports.join('\n').toStdString();
+    EXPECT_TRUE(reports.front().contains(QStringLiteral("media module"))) << reports.front().toStdString();
 }
 
 // The fixture media, with the sound server pointed at one that never answers;
@@ -90,10 +106,18 @@ void WithAStuckSoundServer(ScenarioLayout& layout)
     layout.SetEnvironment(QStringLiteral("PULSE_SERVER"), QString::fromLatin1(server.Address()));
 }
 
-const ScenarioRow kStuckSoundServer[] = {
+void WithoutTheMediaModule(ScenarioLayout& layout)
+{
+    layout.LinkFixture();
+    if (!QDir(layout.Root() + QStringLiteral("/lib")).removeRecursively())
+        ADD_FAILURE() << "cannot take the media module away";
+}
+
+const ScenarioRow kWithoutSound[] = {
     {"GamePlaysOnSilentlyAndClosesOnRequest", WithAStuckSoundServer, GamePlaysOnSilently},
+    {"NoMediaModuleMeansNoMovieOrSoundAndOneReport", WithoutTheMediaModule, GamePlaysOnWithoutMedia},
 };
 
-SCENARIO_TABLE(StuckSoundServer, ::testing::Test, kStuckSoundServer);
+SCENARIO_TABLE(PlaysOnWithoutSound, ::testing::Test, kWithoutSound);
 
 } // namespace

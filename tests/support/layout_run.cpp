@@ -82,6 +82,13 @@ ScenarioLayout::ScenarioLayout() : dir_(ScenarioParent())
     const QString self = QCoreApplication::applicationFilePath();
     if (!LinkOrCopy(self, dir_.filePath(QStringLiteral("bin/kez_tests"))))
         ADD_FAILURE() << "cannot place the test program in " << dir_.path().toStdString();
+    // And the media module it opens from lib/ beside bin/.
+    const QDir modules(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib"));
+    QDir(dir_.path()).mkpath(QStringLiteral("lib"));
+    for (const QString& module : modules.entryList(QDir::Files)) {
+        if (!LinkOrCopy(modules.filePath(module), dir_.filePath(QStringLiteral("lib/") + module)))
+            ADD_FAILURE() << "cannot place the media module " << module.toStdString();
+    }
 }
 
 ScenarioLayout::~ScenarioLayout()
@@ -129,7 +136,7 @@ void ScenarioLayout::MoveUnder(const QByteArray& nativeFolderName)
     const QByteArray root = QFile::encodeName(Root());
     const QByteArray home = root + '/' + nativeFolderName;
     if (::mkdir(home.constData(), 0755) != 0 || ::rename(root + "/bin", home + "/bin") != 0
-        || ::rename(root + "/Resources", home + "/Resources") != 0)
+        || ::rename(root + "/Resources", home + "/Resources") != 0 || ::rename(root + "/lib", home + "/lib") != 0)
         ADD_FAILURE() << "cannot move the layout under " << home.toStdString();
     home_ = home;
 }

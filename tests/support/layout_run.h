@@ -18,6 +18,7 @@
 //
 //     <root>/bin/kez_tests      a hard link (or copy) of this program
 //     <root>/Resources/...      whatever the test puts there
+//     <root>/lib/...            the media module, linked as the program is
 //
 // The game finds its media from its executable, so a scenario sees exactly
 // this layout, through the game's ordinary lookup. It runs as a player's
@@ -41,7 +42,7 @@ public:
     void Remove(const QString& relativePath);
     // Writes a file below Resources/ (folders made as needed).
     void Put(const QString& relativePath, const QByteArray& bytes);
-    // Moves bin/ and Resources/ down into a folder of the root, named in the
+    // Moves bin/, Resources/ and lib/ down into a folder of the root, named in the
     // file system's own bytes (which need not spell a QString). Done last:
     // Put and Remove no longer reach the moved files.
     void MoveUnder(const QByteArray& nativeFolderName);
