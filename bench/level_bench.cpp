@@ -19,6 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <exception>
@@ -50,6 +52,21 @@ public:
 private:
     std::vector<double> seconds_;
 };
+
+// Minor page faults of the calling thread so far: memory freshly mapped or
+// touched for the first time, which a warm open should hardly need.
+struct ThreadUsage {
+    long minorFaults = 0;
+    double cpuSeconds = 0;
+};
+
+ThreadUsage UsageSoFar()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    const auto seconds = [](timeval t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return {usage.ru_minflt, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
+}
 
 bool ClipsFetched() { return (*Module1::CorrectVideo)[0] != nullptr; }
 
@@ -113,12 +130,18 @@ void BM_LevelOpen(benchmark::State& state)
 {
     const int levelNumber = static_cast<int>(state.range(0));
     Samples samples, closes;
+    Samples cpu;
+    long faults = 0;
     try {
         Driver::CloseScreen(Driver::OpenLevel(levelNumber));
         for (auto _ : state) {
+            const ThreadUsage before = UsageSoFar();
             const auto start = Clock::now();
             LevelScreen* level = Driver::OpenLevel(levelNumber);
             const auto opened = Clock::now();
+            const ThreadUsage after = UsageSoFar();
+            faults += after.minorFaults - before.minorFaults;
+            cpu.Add(after.cpuSeconds - before.cpuSeconds);
             state.SetIterationTime(Seconds(start, opened));
             samples.Add(Seconds(start, opened));
             Driver::WaitForFirstFrame(level);
@@ -131,6 +154,8 @@ void BM_LevelOpen(benchmark::State& state)
     }
     samples.Report(state);
     closes.Report(state, "close_");
+    cpu.Report(state, "cpu_");
+    state.counters["page_faults"] = benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LevelOpen)->DenseRange(1, 10)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
