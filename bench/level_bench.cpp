@@ -19,6 +19,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -66,6 +69,33 @@ ThreadUsage UsageSoFar()
     getrusage(RUSAGE_THREAD, &usage);
     const auto seconds = [](timeval t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
     return {usage.ru_minflt, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
+}
+
+// Whether a widget has been painted since this began to watch it.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QObject* watched) { watched->installEventFilter(this); }
+    bool Painted() const { return painted_; }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        painted_ = painted_ || event->type() == QEvent::Paint;
+        return false;
+    }
+
+private:
+    bool painted_ = false;
+};
+
+// Lets the event loop run until the screen's content has been painted and
+// the paint flushed; false when no paint came.
+bool WaitForPaint(Window* screen)
+{
+    PaintWatch watch(screen->Content());
+    if (!Driver::WaitFor([&] { return watch.Painted(); }, 2000))
+        return false;
+    QCoreApplication::processEvents();
+    return true;
 }
 
 bool ClipsFetched() { return (*Module1::CorrectVideo)[0] != nullptr; }
@@ -130,7 +160,7 @@ void BM_LevelOpen(benchmark::State& state)
 {
     const int levelNumber = static_cast<int>(state.range(0));
     Samples samples, closes;
-    Samples cpu;
+    Samples cpu, painted;
     long faults = 0;
     try {
         Driver::CloseScreen(Driver::OpenLevel(levelNumber));
@@ -144,6 +174,8 @@ void BM_LevelOpen(benchmark::State& state)
             cpu.Add(after.cpuSeconds - before.cpuSeconds);
             state.SetIterationTime(Seconds(start, opened));
             samples.Add(Seconds(start, opened));
+            if (WaitForPaint(level))
+                painted.Add(Seconds(start, Clock::now()));
             Driver::WaitForFirstFrame(level);
             const auto closing = Clock::now();
             Driver::CloseScreen(level);
@@ -155,6 +187,7 @@ void BM_LevelOpen(benchmark::State& state)
     samples.Report(state);
     closes.Report(state, "close_");
     cpu.Report(state, "cpu_");
+    painted.Report(state, "painted_");
     state.counters["page_faults"] = benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LevelOpen)->DenseRange(1, 10)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
