@@ -19,6 +19,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <exception>
@@ -50,6 +55,48 @@ public:
 private:
     std::vector<double> seconds_;
 };
+
+// Minor page faults of the calling thread so far: memory freshly mapped or
+// touched for the first time, which a warm open should hardly need.
+struct ThreadUsage {
+    long minorFaults = 0;
+    double cpuSeconds = 0;
+};
+
+ThreadUsage UsageSoFar()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    const auto seconds = [](timeval t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return {usage.ru_minflt, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
+}
+
+// Whether a widget has been painted since this began to watch it.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QObject* watched) { watched->installEventFilter(this); }
+    bool Painted() const { return painted_; }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        painted_ = painted_ || event->type() == QEvent::Paint;
+        return false;
+    }
+
+private:
+    bool painted_ = false;
+};
+
+// Lets the event loop run until the screen's content has been painted and
+// the paint flushed; false when no paint came.
+bool WaitForPaint(Window* screen)
+{
+    PaintWatch watch(screen->Content());
+    if (!Driver::WaitFor([&] { return watch.Painted(); }, 2000))
+        return false;
+    QCoreApplication::processEvents();
+    return true;
+}
 
 bool ClipsFetched() { return (*Module1::CorrectVideo)[0] != nullptr; }
 
@@ -113,14 +160,22 @@ void BM_LevelOpen(benchmark::State& state)
 {
     const int levelNumber = static_cast<int>(state.range(0));
     Samples samples, closes;
+    Samples cpu, painted;
+    long faults = 0;
     try {
         Driver::CloseScreen(Driver::OpenLevel(levelNumber));
         for (auto _ : state) {
+            const ThreadUsage before = UsageSoFar();
             const auto start = Clock::now();
             LevelScreen* level = Driver::OpenLevel(levelNumber);
             const auto opened = Clock::now();
+            const ThreadUsage after = UsageSoFar();
+            faults += after.minorFaults - before.minorFaults;
+            cpu.Add(after.cpuSeconds - before.cpuSeconds);
             state.SetIterationTime(Seconds(start, opened));
             samples.Add(Seconds(start, opened));
+            if (WaitForPaint(level))
+                painted.Add(Seconds(start, Clock::now()));
             Driver::WaitForFirstFrame(level);
             const auto closing = Clock::now();
             Driver::CloseScreen(level);
@@ -131,6 +186,9 @@ void BM_LevelOpen(benchmark::State& state)
     }
     samples.Report(state);
     closes.Report(state, "close_");
+    cpu.Report(state, "cpu_");
+    painted.Report(state, "painted_");
+    state.counters["page_faults"] = benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LevelOpen)->DenseRange(1, 10)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 

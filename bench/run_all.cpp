@@ -235,6 +235,7 @@ struct BenchEntry {
     double toFirstFrameMs = NAN;
     double closeMedianMs = NAN;
     double closeMaxMs = NAN;
+    double paintedMedianMs = NAN;
     std::string error;
 };
 
@@ -265,6 +266,7 @@ std::map<std::string, BenchEntry> RunLevelBench(const std::string& filter)
         e.toFirstFrameMs = b.value(QStringLiteral("to_first_frame_ms")).toDouble(NAN);
         e.closeMedianMs = b.value(QStringLiteral("close_median_ms")).toDouble(NAN);
         e.closeMaxMs = b.value(QStringLiteral("close_max_ms")).toDouble(NAN);
+        e.paintedMedianMs = b.value(QStringLiteral("painted_median_ms")).toDouble(NAN);
         if (b.value(QStringLiteral("error_occurred")).toBool())
             e.error = b.value(QStringLiteral("error_message")).toString().toStdString();
         // "BM_LevelOpen/3/iterations:20/manual_time" -> "BM_LevelOpen/3"
@@ -305,6 +307,21 @@ std::string BareSwitch(const std::vector<std::string>& how)
     return Spread(bare.at("switch_median_us") / 1e3, bare.at("switch_p90_us") / 1e3, bare.at("switch_max_us") / 1e3);
 }
 
+// The bare window like a level screen, its pictures decoded beforehand:
+// median open, slowest open and median open to first paint, in ms.
+struct BareLevelWindow {
+    double openMs = NAN;
+    double openMaxMs = NAN;
+    double paintedMs = NAN;
+};
+
+BareLevelWindow BareLevelOpen()
+{
+    const auto values = KeyValues(Run("kez-baseline-level-window").out);
+    const auto ms = [&](const char* key) { return values.count(key) ? values.at(key) / 1e3 : NAN; };
+    return {ms("open_median_us"), ms("open_max_us"), ms("painted_median_us")};
+}
+
 void MeasureLevelsAndClicks(bool levels, bool clicks, int firstRuns)
 {
     // The first open and the first click, once per fresh process.
@@ -337,7 +354,7 @@ void MeasureLevelsAndClicks(bool levels, bool clicks, int firstRuns)
         const double first = Median(firstOpen);
         Row("(b) level open, first in process", Ms(first), "-", "(none)", std::isnan(first) ? "failed" : "-");
         Note("first level open to the countdown's first frame shown: " + Ms(Median(firstFrame)));
-        std::vector<double> medians;
+        std::vector<double> medians, paintedMedians;
         double worst = NAN, slowestOpen = NAN, slowestClose = NAN;
         std::vector<double> closeMedians;
         int worstLevel = 0;
@@ -355,6 +372,7 @@ void MeasureLevelsAndClicks(bool levels, bool clicks, int firstRuns)
             }
             slowestOpen = std::isnan(slowestOpen) ? it->second.maxMs : std::max(slowestOpen, it->second.maxMs);
             closeMedians.push_back(it->second.closeMedianMs);
+            paintedMedians.push_back(it->second.paintedMedianMs);
             slowestClose =
                 std::isnan(slowestClose) ? it->second.closeMaxMs : std::max(slowestClose, it->second.closeMaxMs);
         }
@@ -364,8 +382,14 @@ void MeasureLevelsAndClicks(bool levels, bool clicks, int firstRuns)
                                          ? Ms(Median(medians)) + " (worst level " + std::to_string(worstLevel) + ": "
                                                + Fmt("%.1f ms", worst) + ")"
                                          : "failed";
-        Row("(b) level open, warm (median / worst of 10 levels)", measured, "-", "<= 16.7 ms",
+        Progress("bare window like a level screen, its pictures decoded beforehand");
+        const BareLevelWindow bare = BareLevelOpen();
+        Row("(b) level open, warm (median / worst of 10 levels)", measured,
+            Ms(bare.openMs) + " (bare window, four pictures decoded)", "<= 16.7 ms",
             medians.size() == 10 ? Verdict(Median(medians), worst) : "failed");
+        Note("warm level open until its first paint has gone through, median of the ten levels: "
+             + Ms(Median(paintedMedians)) + "; the bare window: " + Ms(bare.paintedMs) + " (its slowest open "
+             + Ms(bare.openMaxMs) + ")");
         if (medians.size() == 10) {
             Note("slowest single warm level open of the 200: " + Ms(slowestOpen));
             Note("level close (the screen and its movie let go), median of the ten levels: " + Ms(Median(closeMedians))

@@ -5,15 +5,20 @@
 #include <array>
 
 // Each accessor owns its own slot: no two items ever share an object.
-#define KEZ_DEFINE_PICTURE(name)  \
-    Ref<Picture> name()           \
-    {                             \
-        static PictureSlot slot;  \
-        return slot.Fetch(#name); \
+#define KEZ_DEFINE_PICTURE(name, keeps)                     \
+    Ref<Picture> name()                                     \
+    {                                                       \
+        static PictureSlot slot(PictureSlot::Keeps::keeps); \
+        return slot.Fetch(#name);                           \
     }
-#define KEZ_DEFINE_QUESTIONS(level, QUESTIONS, prefix) QUESTIONS(KEZ_DEFINE_PICTURE, prefix)
+// A level shows one of its many question pictures at a time: they keep only
+// their encoded bytes. The fifteen screen pictures are shown on screen after
+// screen and keep their decoded image, so no screen decodes them again.
+#define KEZ_DEFINE_QUESTION(name) KEZ_DEFINE_PICTURE(name, Encoded)
+#define KEZ_DEFINE_SCREEN_PICTURE(name) KEZ_DEFINE_PICTURE(name, Decoded)
+#define KEZ_DEFINE_QUESTIONS(level, QUESTIONS, prefix) QUESTIONS(KEZ_DEFINE_QUESTION, prefix)
 KEZ_LEVEL_QUESTIONS(KEZ_DEFINE_QUESTIONS)
-KEZ_SCREEN_PICTURES(KEZ_DEFINE_PICTURE)
+KEZ_SCREEN_PICTURES(KEZ_DEFINE_SCREEN_PICTURE)
 
 #define KEZ_DEFINE_MEDIA_FILE(Type, name, extension) \
     Ref<Type> name()                                 \

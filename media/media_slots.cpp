@@ -89,6 +89,8 @@ Ref<Picture> PictureSlot::Fetch(const char* itemName)
         picture_ = ApplicationPicture(name);
         if (!picture_)
             ReportMissingPicture(name);
+        else if (keeps_ == Keeps::Decoded)
+            picture_->KeepDecoded();
     }
     return picture_;
 }

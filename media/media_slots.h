@@ -14,9 +14,17 @@ class Sound;
 // media_faults.h) and leaves the slot empty.
 class PictureSlot {
 public:
+    // What the found picture keeps: its encoded bytes only (decoded afresh
+    // each time a control shows it), or also its decoded image once it has
+    // one, for a picture that screen after screen shows.
+    enum class Keeps { Encoded, Decoded };
+
+    explicit PictureSlot(Keeps keeps) : keeps_(keeps) {}
+
     Ref<Picture> Fetch(const char* itemName);
 
 private:
+    Keeps keeps_;
     Ref<Picture> picture_;
 };
 

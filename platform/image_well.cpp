@@ -37,6 +37,9 @@ ImageWell::ImageWell(Window* owner) : Control(owner), view_(new ImageWellWidget)
 void ImageWell::SetImage(Ref<Picture> picture)
 {
     image_ = std::move(picture);
-    // The decoded image lives only while it is shown.
-    view_->SetImage(image_ ? image_->Image() : QImage());
+    // The decoded image lives only while it is shown. The old one is let go
+    // first, so the new one can be decoded into its buffer.
+    view_->SetImage(QImage());
+    if (image_)
+        view_->SetImage(image_->Image());
 }

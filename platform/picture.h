@@ -7,9 +7,11 @@
 #include <QSize>
 #include <QString>
 
-// A picture packaged with the game. It keeps its encoded bytes only and
-// decodes on demand: the game holds every picture it has found for the
-// whole run (up to 355), and decoded they would take hundreds of megabytes.
+// A picture packaged with the game. It keeps its encoded bytes and decodes
+// on demand: the game holds every picture it has found for the whole run
+// (up to 355), and decoded they would take hundreds of megabytes. The few
+// pictures every screen shows are told to keep their decoded image once
+// they have it (KeepDecoded), so a screen built again paints at once.
 // Controls keep the decoded image of what they show while they show it.
 class Picture {
 public:
@@ -21,9 +23,15 @@ public:
     int Height() const { return size_.height(); }
     QSize Size() const { return size_; }
 
-    // The decoded image (a fresh decode on every call). A picture read from
-    // a file whose data does not decode after all (a cut-off file with an
-    // intact header) gives a null image, and the file is reported once.
+    // From now on the first successful decode is kept for the rest of the
+    // run, and every later Image() shares it.
+    void KeepDecoded() { keepDecoded_ = true; }
+    bool KeepsDecoded() const { return keepDecoded_; }
+
+    // The decoded image, in a format that paints without conversion. A
+    // picture read from a file whose data does not decode after all (a
+    // cut-off file with an intact header) gives a null image, and the file
+    // is reported once.
     QImage Image() const;
     qsizetype EncodedBytes() const { return encoded_.size(); }
 
@@ -33,6 +41,8 @@ private:
     QByteArray encoded_;
     QSize size_;
     QString sourcePath_; // the file it was read from, if any
+    bool keepDecoded_ = false;
+    mutable QImage kept_;
 };
 
 // The application picture lookup: the picture packaged with the game under

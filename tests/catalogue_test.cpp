@@ -174,10 +174,32 @@ TEST_F(CatalogueTest, EveryPictureIsTheFileOfItsExactNameAndKeepsItsObject)
         const QImage expected(
             FixturePaths::FixtureFile(QStringLiteral("Pictures/%1.png").arg(QString::fromStdString(item.name))));
         ASSERT_FALSE(expected.isNull()) << "fixture picture missing";
-        // Every fixture picture differs from every other, so this tells the files apart.
-        EXPECT_EQ(picture->Image(), expected);
+        // Every fixture picture differs from every other, so this tells the
+        // files apart. (A picture with alpha comes premultiplied, for painting.)
+        const QImage decoded = picture->Image();
+        EXPECT_EQ(decoded, expected.convertToFormat(decoded.format()));
         EXPECT_EQ(item.accessor(), picture);
         EXPECT_TRUE(seen.insert(picture.get()).second) << "object shared with another picture";
+    }
+}
+
+// Screen after screen shows the fifteen screen pictures: each is decoded
+// once and its pixels shared from then on. The 340 question pictures keep
+// only their encoded bytes, or the run would hold them all decoded.
+TEST_F(CatalogueTest, OnlyTheScreenPicturesKeepTheirDecodedImage)
+{
+    const auto screenPictures = ScreenPictures();
+    for (const auto& item : AllPictures()) {
+        SCOPED_TRACE(item.name);
+        const bool screenPicture = std::any_of(screenPictures.begin(), screenPictures.end(),
+                                               [&](const auto& screen) { return screen.name == item.name; });
+        const Ref<Picture> picture = item.accessor();
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->KeepsDecoded(), screenPicture);
+        const QImage first = picture->Image();
+        const QImage second = picture->Image();
+        ASSERT_FALSE(first.isNull());
+        EXPECT_EQ(first.constBits() == second.constBits(), screenPicture) << "pixels shared between two calls";
     }
 }
 
