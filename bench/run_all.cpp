@@ -48,7 +48,7 @@ extern char** environ;
 namespace {
 
 constexpr double kFrameMs = 16.7;
-constexpr double kStartRatioGoal = 1.3;
+constexpr double kStartRatioGoal = 1.25;
 constexpr double kMemoryHeadroomMiB = 64.0;
 // Answer clicks timed in one process (kez_level_bench's BM_AnswerClick runs
 // as many), and clip switches of the bare playbin set against them.
@@ -216,7 +216,7 @@ void MeasureStart(int runs)
         }
     }
     const double g = Median(ms[0]), b = Median(ms[1]), withLibraries = Median(ms[2]), ratio = g / b;
-    Row("(a) cold start to start screen painted", Ms(g), Ms(b), "<= 1.3x baseline",
+    Row("(a) cold start to start screen painted", Ms(g), Ms(b), "<= 1.25x baseline",
         std::isnan(ratio) ? "failed" : Fmt(ratio <= kStartRatioGoal ? "yes (%.2fx)" : "NO (%.2fx)", ratio));
     Note("cold start of the bare window with the GStreamer libraries linked (the game opens them after its first "
          "paint): "
