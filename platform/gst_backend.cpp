@@ -205,14 +205,14 @@ public:
         return usable;
     }
 
-    MediaPipeline* Build(const PipelineSpec& spec, std::shared_ptr<PipelineEvents> events) override
+    MediaPipeline* Build(const PipelineRequest& request, std::shared_ptr<PipelineEvents> events) override
     {
         GstElement* playbin = gst_element_factory_make("playbin", nullptr);
         if (!playbin)
             return nullptr;
         gst_object_ref_sink(playbin);
-        guint flags = spec.video ? kPlayVideo : 0;
-        if (spec.video) {
+        guint flags = request.video ? kPlayVideo : 0;
+        if (request.video) {
             if (GstElement* sink = MakeVideoSink(events))
                 g_object_set(playbin, "video-sink", sink, nullptr);
         }
@@ -220,7 +220,7 @@ public:
         // outputs on its streaming threads, and one that never answers would
         // hang them and every later stop. An output that goes nowhere keeps
         // it from that when no real one is known to answer.
-        GstElement* audio = spec.audioOutput.empty() ? nullptr : MakeAudioSink(spec.audioOutput);
+        GstElement* audio = request.audioOutput.empty() ? nullptr : MakeAudioSink(request.audioOutput);
         if (audio) {
             g_object_set(playbin, "audio-sink", audio, nullptr);
             gst_object_unref(audio);
@@ -228,7 +228,7 @@ public:
         } else if (GstElement* silent = gst_element_factory_make("fakesink", nullptr)) {
             g_object_set(playbin, "audio-sink", silent, nullptr);
         }
-        g_object_set(playbin, "flags", flags, "uri", spec.uri.constData(), nullptr);
+        g_object_set(playbin, "flags", flags, "uri", request.uri.constData(), nullptr);
         GstBus* bus = gst_element_get_bus(playbin);
         gst_bus_set_sync_handler(bus, OnBusMessage, new Events(std::move(events)), ForgetEvents);
         gst_object_unref(bus);

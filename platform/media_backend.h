@@ -27,7 +27,7 @@ public:
 
 struct MediaPipeline;
 
-struct PipelineSpec {
+struct PipelineRequest {
     bool video = false;
     // Where the sound goes, as a pipeline description; empty: nowhere.
     std::string audioOutput;
@@ -45,7 +45,7 @@ public:
     // a real one. A sound server that never answers blocks here for good.
     virtual bool AudioOutputWorks(const std::string& audioOutput) = 0;
     // A pipeline ready to play, or nothing.
-    virtual MediaPipeline* Build(const PipelineSpec& spec, std::shared_ptr<PipelineEvents> events) = 0;
+    virtual MediaPipeline* Build(const PipelineRequest& request, std::shared_ptr<PipelineEvents> events) = 0;
     virtual void Play(MediaPipeline* pipeline) = 0;
     virtual void Rewind(MediaPipeline* pipeline) = 0;
     // Every streaming task has stopped short of playing: the play will

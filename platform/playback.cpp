@@ -122,7 +122,7 @@ using Box = std::shared_ptr<Playback::Mailbox>;
 // On the worker: builds the play's pipeline and starts it. A play whose
 // playback let go of it before the worker came to it is not built at all;
 // a sound with nowhere to be heard ends at once.
-void BuildAndPlay(MediaBackend* backend, const Box& box, PipelineSpec spec, bool needsSound)
+void BuildAndPlay(MediaBackend* backend, const Box& box, PipelineRequest request, bool needsSound)
 {
     if (!backend) {
         box->Failed({});
@@ -130,17 +130,17 @@ void BuildAndPlay(MediaBackend* backend, const Box& box, PipelineSpec spec, bool
     }
     if (box->Closed())
         return;
-    spec.audioOutput = MediaEngine::AudioOutputForNewPipeline();
-    if (needsSound && spec.audioOutput.empty()) {
+    request.audioOutput = MediaEngine::AudioOutputForNewPipeline();
+    if (needsSound && request.audioOutput.empty()) {
         box->Ended();
         return;
     }
-    box->pipeline = backend->Build(spec, box);
+    box->pipeline = backend->Build(request, box);
     if (!box->pipeline) {
         box->Failed(QStringLiteral("cannot be played (no media decoders could be started)"));
         return;
     }
-    box->Post(Event::Built, {}, !spec.audioOutput.empty());
+    box->Post(Event::Built, {}, !request.audioOutput.empty());
     backend->Play(box->pipeline);
 }
 
@@ -185,11 +185,12 @@ void Playback::Begin()
 {
     auto box = std::make_shared<Mailbox>(owner_, handlers_);
     mailbox_ = box;
-    PipelineSpec spec;
-    spec.video = kind_ == Kind::Movie;
-    spec.uri = uri_;
+    PipelineRequest request;
+    request.video = kind_ == Kind::Movie;
+    request.uri = uri_;
     const bool needsSound = kind_ == Kind::Sound;
-    MediaEngine::Run([box, spec, needsSound](MediaBackend* backend) { BuildAndPlay(backend, box, spec, needsSound); });
+    MediaEngine::Run(
+        [box, request, needsSound](MediaBackend* backend) { BuildAndPlay(backend, box, request, needsSound); });
 }
 
 void Playback::Retire()
