@@ -138,13 +138,19 @@ Ref<FolderItem> FolderItem::ApplicationExecutable()
     return New<FolderItem>(NativeBytes{std::move(path)});
 }
 
-Ref<FolderItem> FolderItem::ResourceFolder()
+Ref<FolderItem> FolderItem::ApplicationFolder()
 {
     Ref<FolderItem> item = ApplicationExecutable();
     if (item)
         item = item->Parent();
     if (item)
         item = item->Parent();
+    return item;
+}
+
+Ref<FolderItem> FolderItem::ResourceFolder()
+{
+    Ref<FolderItem> item = ApplicationFolder();
     if (item)
         item = item->Child(QStringLiteral("Resources"));
     return item;

@@ -24,9 +24,12 @@ public:
 
     // The running executable's entry, or nothing when it cannot be had.
     static Ref<FolderItem> ApplicationExecutable();
-    // The game's resource folder: the executable's folder, its parent, and
-    // that parent's child "Resources"; nothing where any step yields nothing.
-    // Looked up afresh on every call.
+    // The folder that holds the executable's folder, where the application's
+    // own folders lie beside bin/; nothing where a step yields nothing.
+    static Ref<FolderItem> ApplicationFolder();
+    // The game's resource folder: the application folder's child
+    // "Resources"; nothing where any step yields nothing. Looked up afresh
+    // on every call.
     static Ref<FolderItem> ResourceFolder();
 
     // The folder that holds this entry, or nothing at the root.
@@ -45,6 +48,8 @@ public:
     // UTF-8, so for a path that is not, this is a path through the
     // process's own link to the folder (/proc/self/fd/N/...).
     QString NativePath() const;
+    // The path as the file system spells it, for calls below Qt.
+    QByteArray FileSystemPath() const { return path_; }
     QString Name() const;
     bool Exists() const;
     bool IsFolder() const;

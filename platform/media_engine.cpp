@@ -1,5 +1,6 @@
 #include "media_engine.h"
 
+#include "folder_item.h"
 #include "media_backend.h"
 #include "media_faults.h"
 #include "media_worker.h"
@@ -9,7 +10,6 @@
 #include <QTimer>
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -48,12 +48,9 @@ std::chrono::milliseconds g_checkHold{0};
 // as Resources/ does.
 QByteArray ModulePath()
 {
-    char self[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self);
-    if (length <= 0)
-        return QByteArray("lib/" KEZ_MEDIA_MODULE_NAME);
-    const QByteArray executable(self, length);
-    return executable.left(executable.lastIndexOf('/')) + "/../lib/" KEZ_MEDIA_MODULE_NAME;
+    const Ref<FolderItem> application = FolderItem::ApplicationFolder();
+    const QByteArray folder = application ? application->FileSystemPath() + '/' : QByteArray();
+    return folder + "lib/" KEZ_MEDIA_MODULE_NAME;
 }
 
 // The player hears of it once: from now on every movie ends at once and
