@@ -10,13 +10,11 @@
 // until its first paint has gone through).
 
 #include "../bench_support.h"
+#include "bare_window.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QImage>
-#include <QKeySequence>
 #include <QMainWindow>
-#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QWidget>
@@ -56,22 +54,11 @@ protected:
     }
 };
 
-void AddMenus(QMenuBar* bar)
-{
-    QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    file->addAction(QStringLiteral("&Quit"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
-    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
-    for (const char* item : {"&Undo", "Cu&t", "&Copy", "&Paste", "&Delete", "Select &All"})
-        edit->addAction(QString::fromLatin1(item));
-}
-
 // Decoded once, as the game keeps its screen pictures, and painted without
 // a conversion.
 QImage Decoded(const QString& name)
 {
-    const QString path =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../Resources/Pictures/") + name);
-    QImage image(path);
+    QImage image(bare::PicturePath(name));
     if (image.hasAlphaChannel())
         image.convertTo(QImage::Format_ARGB32_Premultiplied);
     return image;
@@ -100,7 +87,7 @@ int main(int argc, char** argv)
         const long long start = bench::MonotonicNs();
         auto* window = new QMainWindow;
         window->setWindowTitle(QStringLiteral("KEZ ZELNIR"));
-        AddMenus(window->menuBar());
+        bare::AddMenus(window->menuBar());
         auto* content = new Content;
         new PictureWidget(content, {632, 78, 613, 466}, question);
         new PictureWidget(content, {643, 348, 295, 93}, highlight);

@@ -4,13 +4,11 @@
 // at the first paint of its content exactly as kez-bench-start does.
 
 #include "../bench_support.h"
+#include "bare_window.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QImage>
-#include <QKeySequence>
 #include <QMainWindow>
-#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QWidget>
@@ -33,33 +31,17 @@ private:
     QImage picture_;
 };
 
-void AddMenus(QMenuBar* bar)
-{
-    QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    file->addAction(QStringLiteral("&Quit"), QKeySequence(QStringLiteral("Ctrl+Q")), qApp, &QApplication::quit);
-    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
-    edit->addAction(QStringLiteral("&Undo"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
-    edit->addSeparator();
-    edit->addAction(QStringLiteral("Cu&t"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));
-    edit->addAction(QStringLiteral("&Copy"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
-    edit->addAction(QStringLiteral("&Paste"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
-    edit->addAction(QStringLiteral("&Delete"));
-    edit->addSeparator();
-    edit->addAction(QStringLiteral("Select &All"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     // bin/ sits beside Resources/, as for the game.
-    const QString picture =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../Resources/Pictures/FRONTNEW.png"));
+    const QString picture = bare::PicturePath(QStringLiteral("FRONTNEW.png"));
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("KEZ ZELNIR"));
-    AddMenus(window.menuBar());
+    bare::AddMenus(window.menuBar());
     auto* content = new Background(picture);
     window.setCentralWidget(content);
 
