@@ -27,6 +27,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 
 namespace {
 
@@ -55,25 +56,16 @@ void ClickButton(PushButton* button) { QTest::mouseClick(Require(button)->Widget
 
 QMenuBar* MenuBarOf(const Window* window) { return window->Widget()->findChild<QMenuBar*>(); }
 
-// Every screen of the game, opened through its implicit-instance accessor.
-struct GameScreen {
-    const char* name;
-    kez::GameWindow* (*open)();
-};
+// Every screen of the game, opened through its implicit-instance accessor:
+// the start screen (0), then the ten levels.
+constexpr int kGameScreens = 11;
 
-const GameScreen kGameScreens[] = {
-    {"W_Start", []() -> kez::GameWindow* { return W_Start(); }},
-    {"W_1_Kez_Starter", []() -> kez::GameWindow* { return W_1_Kez_Starter(); }},
-    {"W_2_Kez_Novice", []() -> kez::GameWindow* { return W_2_Kez_Novice(); }},
-    {"W_3_Kez_Amateur", []() -> kez::GameWindow* { return W_3_Kez_Amateur(); }},
-    {"W_4_Kez_Intermediate", []() -> kez::GameWindow* { return W_4_Kez_Intermediate(); }},
-    {"W_5_Kez_Enthusiast", []() -> kez::GameWindow* { return W_5_Kez_Enthusiast(); }},
-    {"W_6_Kez_Advanced", []() -> kez::GameWindow* { return W_6_Kez_Advanced(); }},
-    {"W_7_Kez_Expert", []() -> kez::GameWindow* { return W_7_Kez_Expert(); }},
-    {"W_8_Kez_Master", []() -> kez::GameWindow* { return W_8_Kez_Master(); }},
-    {"W_9_Kez_GrandMaster", []() -> kez::GameWindow* { return W_9_Kez_GrandMaster(); }},
-    {"W_10_Kez_Zelnir", []() -> kez::GameWindow* { return W_10_Kez_Zelnir(); }},
-};
+kez::GameWindow* OpenGameScreen(int screen)
+{
+    if (screen == 0)
+        return W_Start();
+    return Driver::OpenLevel(screen);
+}
 
 // A window's menu-item accessors and the item each one must hand out.
 struct MenuItemAccessor {
@@ -178,9 +170,9 @@ TEST_F(ShellTest, EveryWindowHandsOutEveryMenuItemByItsNameAndItsQuitItemQuits)
 {
     EarlyStartup();
     const Ref<kez::MainMenuBar> bar = ::MainMenuBar();
-    for (const GameScreen& screen : kGameScreens) {
-        SCOPED_TRACE(screen.name);
-        const QPointer<kez::GameWindow> window = screen.open();
+    for (int screen = 0; screen < kGameScreens; ++screen) {
+        SCOPED_TRACE(screen == 0 ? "the start screen" : "level " + std::to_string(screen));
+        const QPointer<kez::GameWindow> window = OpenGameScreen(screen);
         ASSERT_TRUE(window);
         for (const MenuItemAccessor& accessor : kMenuItemAccessors) {
             SCOPED_TRACE(accessor.name);
