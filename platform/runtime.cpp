@@ -1,5 +1,7 @@
 #include "runtime.h"
 
+#include "thread_crossing.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -20,6 +22,47 @@
 
 namespace Runtime {
 namespace {
+
+// A handler on its way from another thread. Built wholly by the posting
+// thread before it is released into Qt's queue, and taken apart on the
+// user-interface thread only after the crossing is acquired there, whether
+// it ran or was dropped with the queue.
+class CrossingEvent : public QEvent {
+public:
+    static inline const QEvent::Type kType = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+    explicit CrossingEvent(std::function<void()> handler) : QEvent(kType), handler_(std::move(handler))
+    {
+        ThreadCrossing::Release(this);
+    }
+    ~CrossingEvent() override { ThreadCrossing::Acquire(this); }
+
+    void Run()
+    {
+        ThreadCrossing::Acquire(this);
+        Guard(handler_);
+    }
+
+private:
+    std::function<void()> handler_;
+};
+
+// Qt's application object, which also runs what other threads post.
+class RuntimeApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+protected:
+    void customEvent(QEvent* event) override
+    {
+        if (event->type() == CrossingEvent::kType)
+            static_cast<CrossingEvent*>(event)->Run();
+    }
+};
+
+// Posts from other threads and the application object's end take turns.
+std::mutex g_postMutex;
+QApplication* g_postTarget = nullptr;
 
 int g_argc = 0;
 char** g_argv = nullptr;
@@ -231,7 +274,11 @@ void MakeApplicationObject()
     }
     {
         const PlatformStartWatch watch;
-        g_app = new QApplication(g_argc, g_argv);
+        g_app = new RuntimeApplication(g_argc, g_argv);
+    }
+    {
+        const std::lock_guard lock(g_postMutex);
+        g_postTarget = g_app;
     }
     QApplication::setApplicationName(ApplicationName());
     // Our windows decide when the game ends (AutoQuit), not Qt.
@@ -281,6 +328,17 @@ void Dispatch(QObject* context, std::function<void()> handler)
     QTimer::singleShot(0, context, [handler = std::move(handler)] { Guard(handler); });
 }
 
+void PostFromAnyThread(std::function<void()> handler)
+{
+    auto* event = new CrossingEvent(std::move(handler));
+    const std::lock_guard lock(g_postMutex);
+    if (!g_postTarget) {
+        delete event;
+        return;
+    }
+    QCoreApplication::postEvent(g_postTarget, event);
+}
+
 void ReportUnhandled(const std::exception& error) { ReportUnhandled(QString::fromUtf8(error.what())); }
 
 void ReportUnhandled(const QString& message)
@@ -314,6 +372,10 @@ void ShowReportBox(const QString& text, const QString& details)
 
 int ReleaseApplicationObject()
 {
+    {
+        const std::lock_guard lock(g_postMutex);
+        g_postTarget = nullptr;
+    }
     delete std::exchange(g_app, nullptr);
     return g_exitCode;
 }

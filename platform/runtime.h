@@ -53,6 +53,13 @@ bool Guard(const std::function<void()>& code);
 // leave event); handlers still run one at a time, each to its end.
 void Dispatch(QObject* context, std::function<void()> handler);
 
+// Hands a handler from any thread (the media worker, the media libraries'
+// streaming threads) to the user-interface thread, where it runs from the
+// event loop through Guard. Whatever the posting thread wrote before the
+// call is seen by the handler. Dropped once the application object is gone;
+// the handler checks for itself whether what it serves still lives.
+void PostFromAnyThread(std::function<void()> handler);
+
 // The report of an unhandled error: one line on stderr and, where there is
 // a display, a message box that does not block the game.
 void ReportUnhandled(const std::exception& error);
