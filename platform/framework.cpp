@@ -1,10 +1,15 @@
 #include "framework.h"
 
 #include "application.h"
+#include "media_engine.h"
 #include "window.h"
 
 #include <QCoreApplication>
 #include <QTimer>
+
+#include <cstdio>
+
+#include <unistd.h>
 
 namespace Runtime {
 namespace {
@@ -41,10 +46,17 @@ void InitialiseFramework(std::function<void()> lateStartup)
     });
 }
 
-int Finish()
+int Finish(int status)
 {
     Window::DiscardAll();
-    return ReleaseApplicationObject();
+    ReleaseApplicationObject();
+    if (!MediaEngine::Finish()) {
+        std::fflush(nullptr);
+        ::_exit(status);
+    }
+    return status;
 }
+
+int Finish() { return Finish(ExitCode()); }
 
 } // namespace Runtime

@@ -22,7 +22,12 @@ void PrepareBuiltInClasses();
 void InitialiseFramework(std::function<void()> lateStartup);
 
 // Finalisers and exit step: discards the windows still open, releases what
-// the runtime holds and gives the process's exit status.
+// the runtime holds, ends the media (MediaEngine::Finish) and gives the
+// process's exit status: the run's, or `status` when given. When media work
+// is still stuck on a sound server that never answers, the process ends
+// right here with that status, without running static destructors or
+// unloading libraries under the threads that are stuck in them.
 int Finish();
+int Finish(int status);
 
 } // namespace Runtime

@@ -7,22 +7,43 @@
 #include <gst/gst.h>
 #include <gst/video/video.h>
 
+#include <atomic>
 #include <string>
 
-struct MediaPipeline {
-    GstElement* playbin;
-};
-
 namespace {
-
-// playbin's flags (GstPlayFlags is not in a public header).
-constexpr guint kPlayVideo = 1 << 0;
-constexpr guint kPlayAudio = 1 << 1;
-constexpr guint kSoftVolume = 1 << 4;
 
 using Events = std::shared_ptr<PipelineEvents>;
 
 void ForgetEvents(gpointer data) { delete static_cast<Events*>(data); }
+
+// What the bus handler needs to tell the audio output's failures from the
+// play's own. Lives as long as the pipeline's bus handler.
+struct BusContext {
+    Events events;
+    GstElement* audio = nullptr;        // not held: the pipeline holds it
+    std::atomic<bool>* ended = nullptr; // the pipeline's, which outlives its bus
+    std::atomic<bool> audioFailed{false};
+};
+
+void ForgetBusContext(gpointer data) { delete static_cast<BusContext*>(data); }
+
+// Counted on the streaming threads as the stream passes into the audio
+// output.
+struct AudioTraffic {
+    std::atomic<std::uint64_t> taken{0};
+    std::atomic<bool> ended{false};
+};
+
+} // namespace
+
+struct MediaPipeline {
+    GstElement* playbin = nullptr;
+    GstElement* audio = nullptr; // the real audio output, held; or nothing
+    AudioTraffic traffic;
+    std::atomic<bool> ended{false};
+};
+
+namespace {
 
 bool FactoryIs(GstElement* element, const char* name)
 {
@@ -78,16 +99,39 @@ QString ProblemOf(GstMessage* message)
     return QStringLiteral("cannot be played (%1)").arg(text);
 }
 
+bool ComesFrom(GstMessage* message, GstElement* element)
+{
+    GstObject* source = GST_MESSAGE_SRC(message);
+    return element && source
+           && (source == GST_OBJECT(element) || gst_object_has_as_ancestor(source, GST_OBJECT(element)));
+}
+
+// An error from inside the audio output costs the play its sound only. The
+// errors its loss then causes upstream (a stream that stops for want of
+// its sink) are no fault of the file's.
+void OnError(BusContext& context, GstMessage* message)
+{
+    if (ComesFrom(message, context.audio)) {
+        if (!context.audioFailed.exchange(true))
+            context.events->AudioFailed(ProblemOf(message));
+        return;
+    }
+    if (!context.audioFailed)
+        context.events->Failed(ProblemOf(message));
+}
+
 // Called on whichever thread posts the message; never waits.
 GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data)
 {
-    PipelineEvents& events = **static_cast<Events*>(data);
+    BusContext& context = *static_cast<BusContext*>(data);
+    PipelineEvents& events = *context.events;
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_EOS:
+        *context.ended = true;
         events.Ended();
         break;
     case GST_MESSAGE_ERROR:
-        events.Failed(ProblemOf(message));
+        OnError(context, message);
         break;
     case GST_MESSAGE_ASYNC_DONE:
         events.Prerolled();
@@ -147,6 +191,38 @@ GstElement* MakeVideoSink(const Events& events)
     callbacks.new_sample = OnNewSample;
     gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, new Events(events), ForgetEvents);
     return sink;
+}
+
+GstPadProbeReturn CountTaken(GstPad*, GstPadProbeInfo* info, gpointer data)
+{
+    auto& traffic = *static_cast<AudioTraffic*>(data);
+    if ((GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM)
+        && GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_EOS)
+        traffic.ended = true;
+    ++traffic.taken;
+    return GST_PAD_PROBE_OK;
+}
+
+// Watches what passes into the audio output.
+void WatchAudioTraffic(GstElement* audio, AudioTraffic& traffic)
+{
+    GstPad* pad = gst_element_get_static_pad(audio, "sink");
+    if (!pad)
+        return;
+    const auto types = GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST
+                                       | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM);
+    gst_pad_add_probe(pad, types, CountTaken, &traffic, nullptr);
+    gst_object_unref(pad);
+}
+
+// Still opening its device: a sound server that took the connection and
+// never answers keeps it there for good.
+bool StillOpening(GstElement* element)
+{
+    GST_OBJECT_LOCK(element);
+    const bool opening = GST_STATE(element) == GST_STATE_NULL && GST_STATE_NEXT(element) == GST_STATE_READY;
+    GST_OBJECT_UNLOCK(element);
+    return opening;
 }
 
 // Counts the streaming tasks of every pad in the pipeline by state.
@@ -211,7 +287,9 @@ public:
         if (!playbin)
             return nullptr;
         gst_object_ref_sink(playbin);
-        guint flags = request.video ? kPlayVideo : 0;
+        auto* pipeline = new MediaPipeline;
+        pipeline->playbin = playbin;
+        std::string flags = request.video ? "video" : "";
         if (request.video) {
             if (GstElement* sink = MakeVideoSink(events))
                 g_object_set(playbin, "video-sink", sink, nullptr);
@@ -223,22 +301,41 @@ public:
         GstElement* audio = request.audioOutput.empty() ? nullptr : MakeAudioSink(request.audioOutput);
         if (audio) {
             g_object_set(playbin, "audio-sink", audio, nullptr);
-            gst_object_unref(audio);
-            flags |= kPlayAudio | kSoftVolume;
+            WatchAudioTraffic(audio, pipeline->traffic);
+            pipeline->audio = audio;
+            flags += flags.empty() ? "audio+soft-volume" : "+audio+soft-volume";
         } else if (GstElement* silent = gst_element_factory_make("fakesink", nullptr)) {
             g_object_set(playbin, "audio-sink", silent, nullptr);
         }
-        g_object_set(playbin, "flags", flags, "uri", request.uri.constData(), nullptr);
+        gst_util_set_object_arg(G_OBJECT(playbin), "flags", flags.empty() ? "0" : flags.c_str());
+        g_object_set(playbin, "uri", request.uri.constData(), nullptr);
+        auto* context = new BusContext;
+        context->events = std::move(events);
+        context->audio = audio;
+        context->ended = &pipeline->ended;
         GstBus* bus = gst_element_get_bus(playbin);
-        gst_bus_set_sync_handler(bus, OnBusMessage, new Events(std::move(events)), ForgetEvents);
+        gst_bus_set_sync_handler(bus, OnBusMessage, context, ForgetBusContext);
         gst_object_unref(bus);
-        return new MediaPipeline{playbin};
+        return pipeline;
     }
 
     void Play(MediaPipeline* pipeline) override { gst_element_set_state(pipeline->playbin, GST_STATE_PLAYING); }
 
+    void Pause(MediaPipeline* pipeline) override { gst_element_set_state(pipeline->playbin, GST_STATE_PAUSED); }
+
+    void PlayFrom(MediaPipeline* pipeline, std::int64_t position) override
+    {
+        // Accurate, not to the nearest key frame: a countdown must go on
+        // from the very second it stood at.
+        if (position > 0)
+            gst_element_seek_simple(pipeline->playbin, GST_FORMAT_TIME,
+                                    GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), position);
+        gst_element_set_state(pipeline->playbin, GST_STATE_PLAYING);
+    }
+
     void Rewind(MediaPipeline* pipeline) override
     {
+        pipeline->ended = false;
         gst_element_seek_simple(pipeline->playbin, GST_FORMAT_TIME,
                                 GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), 0);
     }
@@ -249,23 +346,54 @@ public:
     // and then, on a busy machine) and the play never starts nor fails.
     // What is left is plain to see: every streaming task has stopped short.
     // A slow but sound file always has one still working.
-    bool StreamingHasStopped(MediaPipeline* pipeline) override
+    PipelineLook Look(MediaPipeline* pipeline) override
     {
+        PipelineLook look;
+        GstState current = GST_STATE_NULL;
+        GstState pending = GST_STATE_VOID_PENDING;
+        const GstStateChangeReturn state = gst_element_get_state(pipeline->playbin, &current, &pending, 0);
+        look.playing = state == GST_STATE_CHANGE_SUCCESS && current == GST_STATE_PLAYING && !pipeline->ended;
+        (void)pending;
         int running = 0;
         int paused = 0;
         CountTasks(pipeline->playbin, running, paused);
-        return running == 0 && paused > 0;
+        look.streamingStopped = running == 0 && paused > 0;
+        gint64 position = -1;
+        if (gst_element_query_position(pipeline->playbin, GST_FORMAT_TIME, &position))
+            look.position = position;
+        look.ended = pipeline->ended;
+        if (pipeline->audio) {
+            const AudioTraffic& traffic = pipeline->traffic;
+            look.audioTaken = traffic.taken;
+            look.audioEnded = traffic.ended;
+            // A sound output that prerolls is ready within moments of
+            // being given its stream; one held up by its sound server is not.
+            const bool prerolling =
+                look.audioTaken > 0 && !look.playing
+                && gst_element_get_state(pipeline->audio, nullptr, nullptr, 0) == GST_STATE_CHANGE_ASYNC;
+            look.audioStuck = StillOpening(pipeline->audio) || prerolling;
+        }
+        return look;
     }
+
+    bool Audible(MediaPipeline* pipeline) override { return pipeline->audio != nullptr; }
 
     void Discard(MediaPipeline* pipeline) override
     {
         gst_element_set_state(pipeline->playbin, GST_STATE_NULL);
         gst_object_unref(pipeline->playbin);
+        if (pipeline->audio)
+            gst_object_unref(pipeline->audio);
         delete pipeline;
     }
 };
 
 } // namespace
+
+extern "C" __attribute__((visibility("default"))) int KezMediaBackendInterfaceVersion()
+{
+    return kMediaBackendInterfaceVersion;
+}
 
 extern "C" __attribute__((visibility("default"))) MediaBackend* KezMediaBackend()
 {

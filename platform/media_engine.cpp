@@ -4,8 +4,8 @@
 #include "media_backend.h"
 #include "media_faults.h"
 #include "media_worker.h"
+#include "runtime.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTimer>
 
@@ -44,37 +44,61 @@ int g_checkGeneration = 0;
 std::string g_sinkDescription = "autoaudiosink";
 std::chrono::milliseconds g_checkHold{0};
 
-// The module lies in lib/ beside the folder that holds the real executable,
-// as Resources/ does.
-QByteArray ModulePath()
+// How long the run's end waits for media work under way: a stop on a
+// healthy machine takes a few milliseconds; one on a sound server that
+// never answers never ends, and the player must not wait for it.
+constexpr auto kFinishGrace = std::chrono::milliseconds(250);
+
+// Worked out on the user-interface thread before the worker first needs it:
+// the worker asks nothing of Qt's application object.
+QByteArray g_modulePath;
+std::once_flag g_soundOutputReported;
+
+// What escapes work on the worker or beside it is an error like any other.
+void ReportWorkerFault(const char* what)
 {
+    Runtime::PostFromAnyThread([what = QString::fromLocal8Bit(what)] { Runtime::ReportUnhandled(what); });
+}
+
+// The module lies in lib/ beside the folder that holds the real executable,
+// as Resources/ does. Faults of the worker are reported from then on.
+void Prepare()
+{
+    if (!g_modulePath.isEmpty())
+        return;
+    MediaWorker::SetFaultHandler(&ReportWorkerFault);
     const Ref<FolderItem> application = FolderItem::ApplicationFolder();
     const QByteArray folder = application ? application->FileSystemPath() + '/' : QByteArray();
-    return folder + "lib/" KEZ_MEDIA_MODULE_NAME;
+    g_modulePath = folder + "lib/" KEZ_MEDIA_MODULE_NAME;
 }
 
 // The player hears of it once: from now on every movie ends at once and
 // every sound is skipped.
 void ReportUnavailable(const QByteArray& where, const QString& problem)
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app)
-        return;
-    QMetaObject::invokeMethod(
-        app, [where, problem] { MediaFaults::Report(QFile::decodeName(where), problem); }, Qt::QueuedConnection);
+    Runtime::PostFromAnyThread([where, problem] { MediaFaults::Report(QFile::decodeName(where), problem); });
 }
 
-MediaBackend* LoadBackend()
+void ReportCannotLoad(const QByteArray& path, const QString& why)
 {
-    const QByteArray path = ModulePath();
+    ReportUnavailable(
+        path, QStringLiteral("movies and sounds cannot be played (the media module cannot be loaded: %1)").arg(why));
+}
+
+MediaBackend* LoadBackend(const QByteArray& path)
+{
     // Never closed: pictures it decoded live on in the windows.
     void* module = ::dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
-    auto entry = module ? reinterpret_cast<MediaBackendEntry>(::dlsym(module, KEZ_MEDIA_BACKEND_ENTRY)) : nullptr;
-    if (!entry) {
+    if (!module) {
         const char* why = ::dlerror();
-        ReportUnavailable(path, QStringLiteral("movies and sounds cannot be played (the media module cannot be "
-                                               "loaded: %1)")
-                                    .arg(QString::fromLocal8Bit(why ? why : "no entry point")));
+        ReportCannotLoad(path, QString::fromLocal8Bit(why ? why : "unknown reason"));
+        return nullptr;
+    }
+    // A module of another build may expect other calls: it is never called.
+    auto version = reinterpret_cast<MediaBackendVersion>(::dlsym(module, KEZ_MEDIA_BACKEND_VERSION));
+    auto entry = reinterpret_cast<MediaBackendEntry>(::dlsym(module, KEZ_MEDIA_BACKEND_ENTRY));
+    if (!version || !entry || version() != kMediaBackendInterfaceVersion) {
+        ReportCannotLoad(path, QStringLiteral("it was built for another version of the game"));
         return nullptr;
     }
     MediaBackend* backend = entry();
@@ -95,6 +119,16 @@ void SetAudio(int generation, Audio audio)
     g_audioKnown.notify_all();
 }
 
+// The media stack is off for the run: nothing will ever be built.
+void GoUnavailable()
+{
+    g_state = State::Unavailable;
+    std::lock_guard lock(g_audioMutex);
+    ++g_checkGeneration;
+    g_audio = Audio::Unusable;
+    g_audioKnown.notify_all();
+}
+
 // Opens the audio output once, off the worker. A sound server that accepts
 // a connection and never answers blocks that thread for good, and only that
 // thread: the game just goes on without sound.
@@ -111,26 +145,44 @@ void CheckAudioOutput()
         description = g_sinkDescription;
         hold = g_checkHold;
     }
-    MediaWorker::RunAside([description, hold, generation] {
+    const bool running = MediaWorker::RunAside([description, hold, generation] {
         std::this_thread::sleep_for(hold);
         SetAudio(generation, g_backend->AudioOutputWorks(description) ? Audio::Usable : Audio::Unusable);
     });
+    // With no thread to check it on, no sound is known to work.
+    if (!running)
+        SetAudio(generation, Audio::Unusable);
 }
 
 // On the worker only.
-MediaBackend* EnsureStarted()
+MediaBackend* EnsureStarted(const QByteArray& modulePath)
 {
     if (g_state == State::NotTried) {
-        g_backend = LoadBackend();
+        g_backend = LoadBackend(modulePath);
         if (g_backend) {
             g_state = State::Started;
             CheckAudioOutput();
         } else {
-            g_state = State::Unavailable;
-            SetAudio(g_checkGeneration, Audio::Unusable);
+            GoUnavailable();
         }
     }
     return g_backend;
+}
+
+// On the user-interface thread: hands work to the worker, with what the
+// worker needs to know beforehand. When the worker cannot run, the media
+// stack goes off for the run and the work learns so at once, here.
+void Hand(std::function<void(MediaBackend*)> work, const std::chrono::milliseconds* delay = nullptr)
+{
+    Prepare();
+    auto onWorker = [work, path = g_modulePath] { work(EnsureStarted(path)); };
+    const bool handed =
+        delay ? MediaWorker::PostAfter(*delay, std::move(onWorker)) : MediaWorker::Post(std::move(onWorker));
+    if (handed || delay)
+        return;
+    if (g_state == State::NotTried)
+        GoUnavailable();
+    work(nullptr);
 }
 
 } // namespace
@@ -139,10 +191,7 @@ bool Start()
 {
     if (g_state == State::NotTried) {
         auto started = std::make_shared<std::promise<void>>();
-        MediaWorker::Post([started] {
-            EnsureStarted();
-            started->set_value();
-        });
+        Hand([started](MediaBackend*) { started->set_value(); });
         started->get_future().wait();
     }
     return g_state == State::Started;
@@ -152,16 +201,23 @@ void StartInBackground(int delayMs)
 {
     // The delay keeps the loading of the media libraries away from the
     // first paint.
-    QTimer::singleShot(delayMs, [] { MediaWorker::Post([] { EnsureStarted(); }); });
+    QTimer::singleShot(delayMs, [] { Hand([](MediaBackend*) {}); });
 }
 
 Audio AudioOutput() { return g_audio; }
 
 bool Unavailable() { return g_state == State::Unavailable; }
 
-void Run(std::function<void(MediaBackend*)> work)
+void Run(std::function<void(MediaBackend*)> work) { Hand(std::move(work)); }
+
+void RunFromMediaThread(std::function<void(MediaBackend*)> work)
 {
-    MediaWorker::Post([work = std::move(work)] { work(EnsureStarted()); });
+    MediaWorker::Post([work = std::move(work)] { work(g_backend); });
+}
+
+void RunAfter(std::chrono::milliseconds delay, std::function<void(MediaBackend*)> work)
+{
+    Hand(std::move(work), &delay);
 }
 
 std::string AudioOutputForNewPipeline()
@@ -171,18 +227,39 @@ std::string AudioOutputForNewPipeline()
     return g_audio == Audio::Usable ? g_sinkDescription : std::string();
 }
 
-void Discard(MediaPipeline* pipeline)
+void Discard(MediaBackend* backend, MediaPipeline* pipeline)
 {
-    MediaWorker::RunAside([pipeline] { g_backend->Discard(pipeline); });
+    // A silent pipeline touches no sound server: stopping it takes moments.
+    // An audible one with no thread to stop it on is left as it is (the
+    // fault was reported): better a sound played out than a stuck worker.
+    if (backend->Audible(pipeline))
+        MediaWorker::RunAside([backend, pipeline] { backend->Discard(pipeline); });
+    else
+        backend->Discard(pipeline);
 }
 
-void SetAudioOutputForTests(const char* description)
+void AudioOutputFailed(const QString& problem)
+{
+    {
+        std::lock_guard lock(g_audioMutex);
+        // A check still under way no longer counts.
+        ++g_checkGeneration;
+        g_audio = Audio::Unusable;
+        g_audioKnown.notify_all();
+    }
+    std::call_once(g_soundOutputReported,
+                   [&] { Runtime::PostFromAnyThread([problem] { MediaFaults::ReportSoundOutput(problem); }); });
+}
+
+bool Finish() { return MediaWorker::Drain(kFinishGrace); }
+
+void SetAudioOutputForTests(const char* description, bool checkAgain)
 {
     {
         std::lock_guard lock(g_audioMutex);
         g_sinkDescription = description;
     }
-    if (g_state == State::Started)
+    if (checkAgain && g_state == State::Started)
         CheckAudioOutput();
 }
 

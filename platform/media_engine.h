@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -30,8 +33,15 @@ Audio AudioOutput();
 bool Unavailable();
 
 // Runs work on the media worker, after the media stack was started there;
-// the work gets the media module, or nothing when it cannot be had.
+// the work gets the media module, or nothing when it cannot be had (also
+// when the worker itself cannot run: the work then runs at once, where it
+// was given).
 void Run(std::function<void(MediaBackend* backend)> work);
+// From the worker or a media library's thread, once the media stack runs:
+// runs work on the worker; dropped when the run has ended.
+void RunFromMediaThread(std::function<void(MediaBackend* backend)> work);
+// As Run, once `delay` has passed; dropped when the run ends first.
+void RunAfter(std::chrono::milliseconds delay, std::function<void(MediaBackend* backend)> work);
 
 // On the media worker: where a new pipeline sends its sound, empty for
 // nowhere. While the check of the audio output is under way it waits for
@@ -39,14 +49,27 @@ void Run(std::function<void(MediaBackend* backend)> work);
 // early still gets its sound.
 std::string AudioOutputForNewPipeline();
 
-// Stops a pipeline and lets go of it away from the worker (see
-// MediaWorker::RunAside): a stop that hangs on a stuck device holds up no
-// later play.
-void Discard(MediaPipeline* pipeline);
+// On the media worker: stops a pipeline and lets go of it. One with a real
+// audio output is stopped away from the worker (see MediaWorker::RunAside):
+// a stop that hangs on a stuck sound server holds up no later play.
+void Discard(MediaBackend* backend, MediaPipeline* pipeline);
+
+// On the media worker: the audio output failed or stopped answering during
+// a play. Every play from now on is silent, with no new check; the player
+// hears of it once per run.
+void AudioOutputFailed(const QString& problem);
+
+// The end of the run: the media worker finishes what it was given, a short
+// moment at most. False when work is still stuck in the media libraries
+// (a sound server that never answers): the process must then end at once,
+// without static destructors or unloading the media libraries under it.
+bool Finish();
 
 // Tests without a sound card: sound goes to this pipeline description
-// instead of the automatic output, and the output is checked afresh.
-void SetAudioOutputForTests(const char* description);
+// instead of the automatic output, and the output is checked afresh; or,
+// with `checkAgain` false, the verdict on the output before it stands (an
+// output that fails only once it plays).
+void SetAudioOutputForTests(const char* description, bool checkAgain = true);
 // Tests of a slow audio check: every check from now on answers only after
 // this long.
 void HoldAudioCheckForTests(int ms);

@@ -48,6 +48,19 @@ void Report(const QString& path, const QString& problem)
     ReportBox::Add(line);
 }
 
+void ReportSoundOutput(const QString& problem)
+{
+    // The files are fine: the box names the sound output, not them.
+    const QString key = QStringLiteral("\n(sound output)");
+    if (Reported().contains(key))
+        return;
+    Reported().insert(key);
+    const QString line =
+        QStringLiteral("the sound output stopped working (%1); the game goes on without sound").arg(problem);
+    Runtime::ReportLine(line);
+    Runtime::ShowReportBox(QStringLiteral("The sound output stopped working; the game goes on without sound."), line);
+}
+
 void ForgetReported() { Reported().clear(); }
 
 } // namespace MediaFaults

@@ -13,6 +13,11 @@ namespace MediaFaults {
 // says what was wrong with it, in a few words.
 void Report(const QString& path, const QString& problem);
 
+// The sound output failed or stopped answering during the run (the media
+// files are fine): said once per run, a line and a box like a file's; the
+// game goes on without sound.
+void ReportSoundOutput(const QString& problem);
+
 // Forgets what was reported, so a test starts from a fresh run.
 void ForgetReported();
 

@@ -56,7 +56,7 @@ private:
 Playback* MoviePlayerView::EnsurePlayback()
 {
     if (!playback_) {
-        playback_ = std::make_unique<Playback>(Playback::Kind::Movie, this,
+        playback_ = std::make_unique<Playback>(Playback::Kind::Movie,
                                                Playback::Handlers{[this] { OnEnded(); },
                                                                   [this](const QString& problem) { OnFailed(problem); },
                                                                   [this](const QImage& frame) { OnFrame(frame); }});

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -12,10 +12,15 @@
 // pipelines themselves live on the media worker (MediaEngine): this object
 // only hands over what to do, so no call here waits for the media
 // libraries. Their threads never wait for the user-interface thread either:
-// they leave the newest picture and their news in a mailbox and post a
-// queued call to the owner. Everything below reaches the owner from its
-// event loop, and never after the playback is gone or a newer file was
-// loaded.
+// they leave the newest picture and their news in a mailbox and post a call
+// through the runtime (Runtime::PostFromAnyThread). Everything below
+// reaches the owner from the event loop, through the runtime's error
+// catcher, and never after the playback is gone or a newer file was loaded.
+//
+// The worker watches each play: one whose stream stopped before anything
+// played fails, and one whose sound output fails or stops answering goes on
+// without sound from where it stood (a sound then ends), as it would have
+// played with no sound output at all.
 class Playback {
 public:
     enum class Kind { Movie, Sound };
@@ -28,8 +33,9 @@ public:
         std::function<void(const QImage& frame)> frame;
     };
 
-    // Events go to `owner`'s thread and die with it.
-    Playback(Kind kind, QObject* owner, Handlers handlers);
+    // The handlers run on the user-interface thread, never after the
+    // playback is gone.
+    Playback(Kind kind, Handlers handlers);
     ~Playback();
 
     Playback(const Playback&) = delete;
@@ -55,20 +61,17 @@ public:
     static int LiveCount();
 
     struct Mailbox;
-    // The owner's handlers and Playback's own: the play has started; its
-    // pipeline was built with a real audio output or without one.
+    // The owner's handlers and Playback's own: the play's pipeline was built
+    // with a real audio output or without one.
     struct Reactions : Handlers {
-        std::function<void()> prerolled;
         std::function<void(bool audible)> built;
     };
 
 private:
     void Begin();
     void Retire();
-    void CheckForStall();
 
     Kind kind_;
-    QObject* owner_;
     Reactions handlers_;
     QByteArray uri_;
     bool valid_ = false;
@@ -77,8 +80,5 @@ private:
     // user-interface thread and the worker alike.
     std::shared_ptr<Mailbox> mailbox_;
     bool finished_ = false;
-    bool prerolled_ = false;
     bool hasSound_ = false;
-    // Looks at a play that has not started yet, until it has.
-    QTimer stallCheck_;
 };

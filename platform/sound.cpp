@@ -16,14 +16,13 @@ class SoundPlay : public QObject {
 public:
     explicit SoundPlay(const QString& path)
         : QObject(QCoreApplication::instance()),
-          playback_(Playback::Kind::Sound, this,
-                    Playback::Handlers{[this] { deleteLater(); },
-                                       [this, path](const QString& problem) {
-                                           if (!problem.isEmpty())
-                                               MediaFaults::Report(path, problem);
-                                           deleteLater();
-                                       },
-                                       {}})
+          playback_(Playback::Kind::Sound, Playback::Handlers{[this] { deleteLater(); },
+                                                              [this, path](const QString& problem) {
+                                                                  if (!problem.isEmpty())
+                                                                      MediaFaults::Report(path, problem);
+                                                                  deleteLater();
+                                                              },
+                                                              {}})
     {
         ++g_livePlays;
         if (!playback_.IsValid()) {

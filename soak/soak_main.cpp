@@ -226,6 +226,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kez-soak: start-up failed: %s\n", error.what());
         status = 1;
     }
-    Runtime::Finish();
-    return status;
+    return Runtime::Finish(status);
 }

@@ -20,11 +20,14 @@
 #include <QPointer>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -648,6 +651,65 @@ TEST(MediaWorkerTest, WorkRunsInOrderAndAHungPieceAsideHoldsUpNothing)
     release->set_value();
 }
 
+// Work that throws on the worker or beside it is reported like any other
+// error, and both go on with what comes next.
+TEST(MediaWorkerTest, WorkThatThrowsIsReportedAndTheWorkGoesOn)
+{
+    EnsureApp();
+    const ReportedErrors errors;
+    ASSERT_TRUE(MediaEngine::Start());
+    MediaWorker::Post([] { throw std::runtime_error("thrown on the worker"); });
+    MediaWorker::RunAside([] { throw std::runtime_error("thrown beside it"); });
+    auto after = std::make_shared<std::atomic<int>>(0);
+    MediaWorker::Post([after] { ++*after; });
+    MediaWorker::RunAside([after] { ++*after; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return *after == 2 && errors.Messages().size() == 2; }, kEventTimeoutMs));
+    QStringList reports = errors.Messages();
+    reports.sort();
+    EXPECT_EQ(reports, (QStringList{"thrown beside it", "thrown on the worker"}));
+}
+
+// Healthy plays started all at once on a busy machine prerolled slowly, and
+// now and then one was taken for a broken file mid-preroll and ended. Each
+// must play to its end.
+TEST(MediaLoadTest, ManyPlaysStartedAtOnceOnABusyMachineAllPlayToTheirEnd)
+{
+    EnsureApp();
+    ASSERT_TRUE(MediaEngine::Start());
+    MediaEngine::SetAudioOutputForTests("fakesink sync=true");
+    MediaFiles files;
+    const QString movie = files.Movie("clip.mp4", 0.6);
+    const QString sound = files.Mp3("beep.mp3", 0.6);
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return MediaEngine::AudioOutput() != MediaEngine::Audio::Unknown; }, kEventTimeoutMs));
+
+    std::atomic<bool> busy{true};
+    std::vector<std::thread> load;
+    for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency()); ++i)
+        load.emplace_back([&busy] {
+            volatile unsigned long spin = 0;
+            while (busy)
+                spin = spin + 1;
+        });
+    int ended = 0;
+    QStringList failures;
+    std::vector<std::unique_ptr<Playback>> plays;
+    for (int i = 0; i < 24; ++i) {
+        const bool isMovie = i % 3 != 0;
+        plays.push_back(std::make_unique<Playback>(
+            isMovie ? Playback::Kind::Movie : Playback::Kind::Sound,
+            Playback::Handlers{[&] { ++ended; }, [&](const QString& problem) { failures << problem; }, {}}));
+        plays.back()->Load(isMovie ? movie : sound);
+        plays.back()->Play();
+    }
+    const bool allDone = QTest::qWaitFor([&] { return ended + failures.size() == 24; }, 60000);
+    busy = false;
+    for (std::thread& thread : load)
+        thread.join();
+    EXPECT_TRUE(allDone) << ended << " ended, " << failures.size() << " failed";
+    EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+}
+
 // A play that starts while the audio output is still being checked (a first
 // run, with the media libraries' caches cold) waits for the verdict on the
 // media worker, a bounded moment: within it, the play gets its sound; past
@@ -676,10 +738,9 @@ TEST(EarlyPlayTest, PlayStartedWhileTheAudioCheckRunsGetsItsSoundWhenTheCheckAns
         SCOPED_TRACE(c.what);
         MediaEngine::HoldAudioCheckForTests(c.checkMs);
         MediaEngine::SetAudioOutputForTests("fakesink sync=true");
-        QObject owner;
         bool ended = false;
         const auto failed = [](const QString& problem) { ADD_FAILURE() << problem.toStdString(); };
-        Playback playback(c.kind, &owner, {[&] { ended = true; }, failed, {}});
+        Playback playback(c.kind, {[&] { ended = true; }, failed, {}});
         playback.Load(c.path);
         playback.Play();
         ASSERT_EQ(MediaEngine::AudioOutput(), MediaEngine::Audio::Unknown) << "the check answered before the play";

@@ -10,7 +10,11 @@
 
 #include "driver/driver.h"
 #include "driver/player.h"
+#include "media/catalogue.h"
 #include "platform/media_engine.h"
+#include "platform/media_worker.h"
+#include "platform/movie.h"
+#include "platform/playback.h"
 #include "platform/window.h"
 #include "screens/w_start.h"
 
@@ -18,6 +22,9 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -76,10 +83,12 @@ void GamePlaysOnSilently()
     open->Close();
     EXPECT_TRUE(Driver::WaitFor([] { return Window::OpenCount() == 0; }, 5000));
     EXPECT_TRUE(errors.None());
+    MarkQuit();
 }
 
 // The countdown ends as soon as it starts: level 1 runs out of time, twice.
-void GamePlaysOnWithoutMedia()
+// The player is told once why, in words that hold `why`.
+void GamePlaysOnWithoutMedia(const QString& why)
 {
     EnsureApp();
     const ReportedErrors errors;
@@ -92,7 +101,7 @@ void GamePlaysOnWithoutMedia()
 
     const QStringList reports = errors.Messages();
     ASSERT_EQ(reports.size(), 1) << reports.join('\n').toStdString();
-    EXPECT_TRUE(reports.front().contains(QStringLiteral("media module"))) << reports.front().toStdString();
+    EXPECT_TRUE(reports.front().contains(why)) << reports.front().toStdString();
 }
 
 // The fixture media, with the sound server pointed at one that never answers;
@@ -113,9 +122,107 @@ void WithoutTheMediaModule(ScenarioLayout& layout)
         ADD_FAILURE() << "cannot take the media module away";
 }
 
+// The media module of another build of the game, with other calls, left in
+// the game's lib/ folder.
+void WithTheMediaModuleOfAnotherBuild(ScenarioLayout& layout)
+{
+    WithoutTheMediaModule(layout);
+    const QString other = QStringLiteral(KEZ_BUILD_DIR "/tests/other-build/" KEZ_MEDIA_MODULE_FILE);
+    if (!QDir().mkpath(layout.Root() + QStringLiteral("/lib"))
+        || !QFile::copy(other, layout.Root() + QStringLiteral("/lib/" KEZ_MEDIA_MODULE_FILE)))
+        ADD_FAILURE() << "cannot put the other build's media module in place";
+}
+
+// Sound outputs that pass the audio check and then fail once sound flows:
+// one that takes its first buffer and never lets it go (a sound server that
+// stops answering), and one that fails after a few (a sound server that
+// goes away).
+constexpr char kOutputThatBlocks[] = "identity sleep-time=1000000000 ! fakesink async=false";
+constexpr char kOutputThatFails[] = "identity error-after=5 ! fakesink sync=true";
+
+// With the fixture's short media: a countdown of 1 s and clips of a third
+// of a second. Every step must come within the media's length plus the
+// time it takes to find the output stuck (2 s) and go on without it,
+// allowed generously for a busy machine.
+constexpr int kStepBoundMs = 8000;
+
+int ThreadsInProcess() { return static_cast<int>(QDir(QStringLiteral("/proc/self/task")).count()) - 2; }
+
+// Plays `count` clips, a few at a time, each to its end.
+bool PlayClips(int count)
+{
+    const Ref<Movie> clip = ::c1();
+    for (int played = 0; played < count;) {
+        std::vector<std::unique_ptr<Playback>> batch;
+        int ended = 0;
+        for (int i = 0; i < 10 && played < count; ++i, ++played) {
+            batch.push_back(std::make_unique<Playback>(
+                Playback::Kind::Movie,
+                Playback::Handlers{[&ended] { ++ended; }, [&ended](const QString&) { ++ended; }, {}}));
+            batch.back()->Load(clip->Path());
+            batch.back()->Play();
+        }
+        if (!Driver::WaitFor([&] { return ended == static_cast<int>(batch.size()); }, kStepBoundMs))
+            return false;
+    }
+    return true;
+}
+
+// The sound output fails once the game is under way. The game goes on
+// silently from where it was: the countdown still runs out, a right answer's
+// clip still leads on to the next level, the player hears of it once, and
+// the threads left waiting on the output stay few, however much is played
+// after. Then the player quits.
+void GameGoesOnWhenTheSoundOutputFails(const char* output)
+{
+    EnsureApp();
+    const ReportedErrors errors;
+    ASSERT_TRUE(MediaEngine::Start());
+    MediaEngine::SetAudioOutputForTests("fakesink sync=true");
+    ASSERT_TRUE(Driver::WaitFor([] { return MediaEngine::AudioOutput() != MediaEngine::Audio::Unknown; }));
+    ASSERT_EQ(MediaEngine::AudioOutput(), MediaEngine::Audio::Usable);
+    MediaEngine::SetAudioOutputForTests(output, false);
+    W_Start();
+
+    Driver::Player player(kStepBoundMs);
+    player.trace = [](const QString& step) { std::printf("step: %s\n", qPrintable(step)); };
+    EXPECT_TRUE(player.Play({2, Driver::Ending::TimeOut})) << player.Failure().toStdString();
+    EXPECT_TRUE(player.Play({1, Driver::Ending::TimeOut})) << "a second game: " << player.Failure().toStdString();
+    EXPECT_EQ(MediaEngine::AudioOutput(), MediaEngine::Audio::Unusable);
+
+    // Each play brings streaming threads of its own for a while; what stays
+    // once the plays are over must not grow with their number.
+    EXPECT_TRUE(PlayClips(10));
+    Driver::Pause(1000);
+    const int threadsAfter10 = ThreadsInProcess();
+    EXPECT_TRUE(PlayClips(30));
+    EXPECT_TRUE(Driver::WaitFor([&] { return ThreadsInProcess() <= threadsAfter10 + 2; }, kStepBoundMs))
+        << ThreadsInProcess() << " threads after 40 plays, " << threadsAfter10 << " after 10";
+    EXPECT_LE(MediaWorker::AsideThreads(), 4);
+    std::printf("threads: %d in all after 10 plays and %d after 40, %d of them beside the media worker\n",
+                threadsAfter10, ThreadsInProcess(), MediaWorker::AsideThreads());
+
+    const QStringList reports = errors.Messages();
+    ASSERT_EQ(reports.size(), 1) << reports.join('\n').toStdString();
+    EXPECT_TRUE(reports.front().startsWith(QStringLiteral("the sound output"))) << reports.front().toStdString();
+    MarkQuit();
+}
+
 const ScenarioRow kWithoutSound[] = {
-    {"GamePlaysOnSilentlyAndClosesOnRequest", WithAStuckSoundServer, GamePlaysOnSilently},
-    {"NoMediaModuleMeansNoMovieOrSoundAndOneReport", WithoutTheMediaModule, GamePlaysOnWithoutMedia},
+    {"GamePlaysOnSilentlyAndClosesOnRequest", WithAStuckSoundServer, GamePlaysOnSilently, 2000},
+    {"NoMediaModuleMeansNoMovieOrSoundAndOneReport", WithoutTheMediaModule,
+     [] { GamePlaysOnWithoutMedia(QStringLiteral("media module")); }},
+    {"MediaModuleOfAnotherBuildIsRefusedAndTheGamePlaysOn", WithTheMediaModuleOfAnotherBuild,
+     [] { GamePlaysOnWithoutMedia(QStringLiteral("built for another version of the game")); }},
+    {"NoThreadForTheMediaMeansNoMovieOrSoundAndOneReport", FixtureWithout({}),
+     [] {
+         MediaWorker::FailThreadStartsForTests(true);
+         GamePlaysOnWithoutMedia(QStringLiteral("a media thread cannot be started"));
+     }},
+    {"SoundOutputThatStopsAnsweringCostsOnlyTheSound", FixtureWithout({}),
+     [] { GameGoesOnWhenTheSoundOutputFails(kOutputThatBlocks); }, 2000},
+    {"SoundOutputThatFailsMidPlayCostsOnlyTheSound", FixtureWithout({}),
+     [] { GameGoesOnWhenTheSoundOutputFails(kOutputThatFails); }, 2000},
 };
 
 SCENARIO_TABLE(PlaysOnWithoutSound, ::testing::Test, kWithoutSound);

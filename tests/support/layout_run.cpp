@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <linux/capability.h>
 #include <sys/prctl.h>
@@ -18,10 +19,21 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace {
+
+constexpr char kQuitMark[] = "scenario: the player quits at ";
+
+// The same clock in the scenario and in the test that runs it.
+std::int64_t MonotonicMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 QString ScenarioParent()
 {
@@ -172,10 +184,24 @@ ScenarioLayout::Result ScenarioLayout::Run(const QString& testName, int timeoutM
         process.waitForFinished();
         result.output = QStringLiteral("scenario timed out\n");
     }
+    result.endedAtMs = MonotonicMs();
     result.crashed = process.exitStatus() != QProcess::NormalExit;
     result.exitCode = process.exitCode();
     result.output += QString::fromLocal8Bit(process.readAll());
     return result;
+}
+
+std::int64_t ScenarioLayout::Result::QuitToEndMs() const
+{
+    static const QRegularExpression mark(QString::fromLatin1(kQuitMark) + QStringLiteral("(\\d+)"));
+    const QRegularExpressionMatch match = mark.match(output);
+    return match.hasMatch() ? endedAtMs - match.captured(1).toLongLong() : -1;
+}
+
+void MarkQuit()
+{
+    std::printf("%s%lld\n", kQuitMark, static_cast<long long>(MonotonicMs()));
+    std::fflush(stdout);
 }
 
 ::testing::AssertionResult ScenarioPassed(const ScenarioLayout::Result& result)
@@ -211,5 +237,12 @@ void ExpectRowPasses(const ScenarioRow& row, const QString& bodyTest)
     ScenarioLayout layout;
     if (row.shape)
         row.shape(layout);
-    EXPECT_TRUE(ScenarioPassed(layout.RunRow(bodyTest, QLatin1String(row.name))));
+    const ScenarioLayout::Result result = layout.RunRow(bodyTest, QLatin1String(row.name));
+    EXPECT_TRUE(ScenarioPassed(result));
+    if (row.quitWithinMs > 0) {
+        const std::int64_t quitMs = result.QuitToEndMs();
+        EXPECT_GE(quitMs, 0) << "the body never quit";
+        EXPECT_LE(quitMs, row.quitWithinMs) << "from the quit to the end of the process";
+        std::printf("%s: the process ended %lld ms after the quit\n", row.name, static_cast<long long>(quitMs));
+    }
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -53,6 +54,11 @@ public:
         int exitCode = -1;
         bool crashed = false;
         QString output; // stdout and stderr together
+        // When the process was seen to end, on the machine's monotonic clock.
+        std::int64_t endedAtMs = 0;
+        // From the body's MarkQuit() to the end of the process; negative
+        // when the body marked none.
+        std::int64_t QuitToEndMs() const;
         bool Passed() const
         {
             return !crashed && exitCode == 0 && output.contains(QLatin1String("[  PASSED  ] 1 test"));
@@ -103,7 +109,14 @@ struct ScenarioRow {
     const char* name;
     LayoutShape shape;
     std::function<void()> body;
+    // When set, the body ends with MarkQuit(), as the player's QUIT, and the
+    // process must end within this many milliseconds of it.
+    int quitWithinMs = 0;
 };
+
+// Inside a scenario: the player quits now. The layout's run measures how
+// long the process then takes to end.
+void MarkQuit();
 
 // Shapes most rows need: the fixture media less some files, or with files
 // of other bytes in place of its own.

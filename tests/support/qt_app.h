@@ -14,6 +14,11 @@ public:
     void TearDown() override { Runtime::Finish(); }
 };
 
+// Set by a test program's own main that runs the finalisers itself, after
+// every result is out: they may end the process at once (see
+// Runtime::Finish).
+inline bool g_mainRunsFinalisers = false;
+
 // The tests' application object, made once per process through the layer
 // exactly as the game makes it. Tests run offscreen unless told otherwise.
 inline void EnsureApp()
@@ -27,5 +32,6 @@ inline void EnsureApp()
     static char* argv[] = {name, nullptr};
     Runtime::SetUp(argc, argv);
     Runtime::PrepareBuiltInClasses();
-    ::testing::AddGlobalTestEnvironment(new RuntimeFinisher);
+    if (!g_mainRunsFinalisers)
+        ::testing::AddGlobalTestEnvironment(new RuntimeFinisher);
 }

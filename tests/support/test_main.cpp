@@ -3,6 +3,7 @@
 // command line or ctest's listing never sees them as tests of their own.
 
 #include "support/layout_run.h"
+#include "support/qt_app.h"
 
 #include <gtest/gtest.h>
 
@@ -16,5 +17,9 @@ int main(int argc, char** argv)
         filter += filter.find('-') == std::string::npos ? "-*Scenario*" : ":*Scenario*";
         GTEST_FLAG_SET(filter, filter);
     }
-    return RUN_ALL_TESTS();
+    g_mainRunsFinalisers = true;
+    const int result = RUN_ALL_TESTS();
+    if (!Runtime::IsSetUp())
+        return result;
+    return Runtime::Finish(result);
 }
