@@ -2,8 +2,8 @@
 
 #include "app.h"
 #include "game/main_menu_bar.h"
-#include "platform/media_engine.h"
 #include "platform/framework.h"
+#include "platform/media_engine.h"
 #include "screens/w_start.h"
 
 #include <memory>

@@ -3,9 +3,9 @@
 // by their role, and the name the game hands the runtime.
 
 #include "platform/errors.h"
+#include "platform/framework.h"
 #include "platform/menu.h"
 #include "platform/push_button.h"
-#include "platform/framework.h"
 #include "platform/text_field.h"
 #include "platform/timer.h"
 #include "platform/window.h"
