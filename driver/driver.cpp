@@ -53,7 +53,7 @@ bool StartGame(int& argc, char** argv)
         return false;
     Runtime::InstallErrorCatcher();
     EarlyStartup();
-    Runtime::InitialiseFramework(LateStartup);
+    Framework::Initialise(LateStartup);
     return WaitFor([] { return FindStartScreen() && FindStartScreen()->Visible(); });
 }
 

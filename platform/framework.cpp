@@ -6,7 +6,13 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-namespace Runtime {
+namespace Framework {
+
+using Runtime::Guard;
+using Runtime::MakeApplicationObject;
+using Runtime::Quit;
+using Runtime::ReleaseApplicationObject;
+
 namespace {
 
 // AutoQuit: the application ends as soon as its last window closes.
@@ -25,7 +31,7 @@ void PrepareBuiltInClasses()
     MakeApplicationObject();
 }
 
-void InitialiseFramework(std::function<void()> lateStartup)
+void Initialise(std::function<void()> lateStartup)
 {
     QTimer::singleShot(0, qApp, [lateStartup = std::move(lateStartup)] {
         if (!Guard(lateStartup) && Window::OpenCount() == 0) {
@@ -47,4 +53,4 @@ int Finish()
     return ReleaseApplicationObject();
 }
 
-} // namespace Runtime
+} // namespace Framework

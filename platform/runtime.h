@@ -32,7 +32,7 @@ void InstallErrorCatcher();
 
 void EnableHighResolution();
 // Makes Qt's application object once; the window system starts here.
-// PrepareBuiltInClasses (framework.h) calls it.
+// Framework::PrepareBuiltInClasses (framework.h) calls it.
 void MakeApplicationObject();
 void PreparePlugins();
 
@@ -65,7 +65,7 @@ void ReportUnhandled(const QString& message);
 void ReportLine(const QString& message);
 void ShowReportBox(const QString& text, const QString& details = {});
 
-// The last of the finalisers (framework.h's Finish): lets go of Qt's
+// The last of the finalisers (Framework::Finish, framework.h): lets go of Qt's
 // application object and gives the process's exit status.
 int ReleaseApplicationObject();
 

@@ -122,7 +122,7 @@ TEST_F(PlatformWindowTest, WhoeverOwnsTheRunHearsOfEachCloseOnceWithTheWindowsLe
         ~RuntimeListenerBack()
         {
             Window::SetClosedListener({});
-            Runtime::PrepareBuiltInClasses();
+            Framework::PrepareBuiltInClasses();
         }
     } back;
     std::vector<int> heard;

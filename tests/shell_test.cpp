@@ -540,7 +540,7 @@ TEST_F(ShellTest, AWindowThatFailsToBuildIsDiscardedAndTheErrorReachesTheCaller)
 TEST_F(ShellTest, AFirstWindowThatFailsToBuildIsReportedAndTheGameQuitsWithStatusOne)
 {
     EarlyStartup();
-    Runtime::InitialiseFramework([] { ImplicitInstance<BrokenWindow>(); });
+    Framework::Initialise([] { ImplicitInstance<BrokenWindow>(); });
     QTimer::singleShot(10000, qApp, [] { Runtime::Quit(99); });
     Runtime::RunEventLoop();
     EXPECT_EQ(Runtime::ExitCode(), 1) << "99: the process ran on with no window";
@@ -552,7 +552,7 @@ TEST_F(ShellTest, AFirstWindowThatFailsToBuildIsReportedAndTheGameQuitsWithStatu
 TEST_F(ShellTest, ALateStartUpErrorWithTheStartScreenUpLeavesTheGameRunning)
 {
     EarlyStartup();
-    Runtime::InitialiseFramework([] {
+    Framework::Initialise([] {
         W_Start();
         throw NilObjectException("after the start screen");
     });

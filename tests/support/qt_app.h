@@ -11,7 +11,7 @@
 // to static destruction (or an atexit handler) it crashes the program.
 class RuntimeFinisher : public ::testing::Environment {
 public:
-    void TearDown() override { Runtime::Finish(); }
+    void TearDown() override { Framework::Finish(); }
 };
 
 // The tests' application object, made once per process through the layer
@@ -26,6 +26,6 @@ inline void EnsureApp()
     static char name[] = "kez_tests";
     static char* argv[] = {name, nullptr};
     Runtime::SetUp(argc, argv);
-    Runtime::PrepareBuiltInClasses();
+    Framework::PrepareBuiltInClasses();
     ::testing::AddGlobalTestEnvironment(new RuntimeFinisher);
 }
