@@ -1,6 +1,6 @@
 #include "media_faults.h"
 
-#include "report_box.h"
+#include "media_fault_box.h"
 #include "runtime.h"
 
 #include <QDir>
@@ -45,7 +45,7 @@ void Report(const QString& path, const QString& problem)
     Reported().insert(file);
     const QString line = QStringLiteral("%1: %2").arg(problem, QDir::toNativeSeparators(ShownPath(file)));
     Runtime::ReportLine(line);
-    ReportBox::Add(line);
+    MediaFaultBox::Add(line);
 }
 
 void ForgetReported() { Reported().clear(); }

@@ -59,7 +59,7 @@ void ReportUnhandled(const std::exception& error);
 void ReportUnhandled(const QString& message);
 
 // The two halves of that report, for errors whose box is shared
-// (ReportBox): the line alone (stderr, or the test's reporter), and a
+// (MediaFaultBox): the line alone (stderr, or the test's reporter), and a
 // message box that does not block the game, where there is a display, with
 // `details` behind its details button when there are any.
 void ReportLine(const QString& message);
