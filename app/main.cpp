@@ -12,5 +12,5 @@ int main(int argc, char** argv)
     // 2. Error catcher, early start-up, late start-up, event loop.
     StartupDriver();
     // 3. Finalisers and the exit status.
-    return Runtime::Finish();
+    return Framework::Finish();
 }

@@ -2,8 +2,8 @@
 
 #include "app.h"
 #include "game/main_menu_bar.h"
-#include "platform/media_engine.h"
 #include "platform/framework.h"
+#include "platform/media_engine.h"
 #include "screens/w_start.h"
 
 #include <memory>
@@ -17,7 +17,7 @@ void EarlyStartup()
 {
     Runtime::SetApplicationName(QStringLiteral("KEZ ZELNIR"));
     Runtime::EnableHighResolution();
-    Runtime::PrepareBuiltInClasses();
+    Framework::PrepareBuiltInClasses();
     Runtime::PreparePlugins();
     // The game declares no document types.
     auto app = std::make_unique<kez::App>();
@@ -42,7 +42,7 @@ void StartupDriver()
     try {
         Runtime::InstallErrorCatcher();
         EarlyStartup();
-        Runtime::InitialiseFramework(LateStartup);
+        Framework::Initialise(LateStartup);
         Runtime::RunEventLoop();
     } catch (const std::exception& error) {
         Runtime::ReportUnhandled(error);

@@ -236,5 +236,5 @@ int main(int argc, char** argv)
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return Runtime::Finish();
+    return Framework::Finish();
 }

@@ -47,8 +47,8 @@ int main(int argc, char** argv)
         bench::Emit("decoded_bytes", decoded);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "kez-bench-memory: %s\n", error.what());
-        Runtime::Finish();
+        Framework::Finish();
         return 1;
     }
-    return Runtime::Finish();
+    return Framework::Finish();
 }

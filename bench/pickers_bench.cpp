@@ -68,7 +68,7 @@ int main(int argc, char** argv)
     // The game's own set-up: the catalogue finds its media from the executable.
     if (!Runtime::SetUp(argc, argv))
         return 1;
-    Runtime::PrepareBuiltInClasses();
+    Framework::PrepareBuiltInClasses();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -33,11 +33,11 @@ int main(int argc, char** argv)
         Runtime::InstallErrorCatcher();
         EarlyStartup();
         bench::FirstPaintProbe probe(IsStartScreenContent, [] { Runtime::Quit(0); });
-        Runtime::InitialiseFramework(LateStartup);
+        Framework::Initialise(LateStartup);
         Runtime::RunEventLoop();
     } catch (const std::exception& error) {
         Runtime::ReportUnhandled(error);
         Runtime::Quit(1);
     }
-    return Runtime::Finish();
+    return Framework::Finish();
 }

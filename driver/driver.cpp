@@ -5,8 +5,8 @@
 #include "game/answer_keys.h"
 #include "game/module1.h"
 #include "platform/errors.h"
-#include "platform/movie_player.h"
 #include "platform/framework.h"
+#include "platform/movie_player.h"
 #include "platform/window.h"
 #include "screens/level_record.h"
 #include "screens/level_screen.h"
@@ -53,7 +53,7 @@ bool StartGame(int& argc, char** argv)
         return false;
     Runtime::InstallErrorCatcher();
     EarlyStartup();
-    Runtime::InitialiseFramework(LateStartup);
+    Framework::Initialise(LateStartup);
     return WaitFor([] { return FindStartScreen() && FindStartScreen()->Visible(); });
 }
 

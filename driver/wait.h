@@ -22,10 +22,11 @@ constexpr int kEventTimeoutMs = 20000;
 // finished players) goes as it would there.
 inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = kEventTimeoutMs)
 {
-    // Events are handled as they come, never after a sleep: the media back
-    // end moves a movie on through many small steps on this thread, and
-    // sleeps in between would hold every one of them up. The short timer
-    // only wakes the wait to look at done() again.
+    // Events are handled as they come, never after a sleep: a movie's
+    // pipeline is built and driven on the media worker's thread, but its
+    // frames and its end reach the game as events posted to this thread,
+    // and a sleep in between would hold every one of them up. The short
+    // timer only wakes the wait to look at done() again.
     QTimer wake;
     wake.start(5);
     QElapsedTimer clock;

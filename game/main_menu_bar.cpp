@@ -6,9 +6,22 @@
 
 namespace {
 
-using kez::MenuRow;
 using Role = MenuItem::Role;
 
+// One row of the menu tree. A null shortcut is "not set"; an empty one is
+// set to none. A null menu appends the item to the bar itself. The role is
+// what the platform does when the item is chosen; the Quit row is made as
+// the platform's own quit item.
+struct MenuRow {
+    const char* name;
+    const char* text;
+    const char* shortcut;
+    const char* menu;
+    Role role = Role::None;
+};
+
+// The rows of the File and the Edit menu: the menu itself first, then its
+// items in order.
 constexpr MenuRow kFileMenu[] = {
     {"FileMenu", "&File", "", nullptr},
     {"FileQuit", "&Quit", "Cmd+Q", "FileMenu", Role::Quit},
@@ -50,9 +63,6 @@ Ref<kez::MainMenuBar> g_sharedMenuBar;
 } // namespace
 
 namespace kez {
-
-std::span<const MenuRow> FileMenuRows() { return kFileMenu; }
-std::span<const MenuRow> EditMenuRows() { return kEditMenu; }
 
 MainMenuBar::MainMenuBar()
 {

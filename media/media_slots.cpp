@@ -47,15 +47,12 @@ Ref<FolderItem> UsableChild(const FolderItem& folder, const QString& name, Entry
     return child;
 }
 
-// The resource folder, found afresh from the executable: its folder, that
-// folder's parent, and the parent's child "Resources". Nothing, after a
-// report, when it cannot serve: the items are then nothing, each without a
-// report of its own.
+// The resource folder: the application folder's child "Resources", looked
+// at afresh on each call. Nothing, after a report, when it cannot serve:
+// the items are then nothing, each without a report of its own.
 Ref<FolderItem> ResourceFolder()
 {
-    const Ref<FolderItem> executable = FolderItem::ApplicationExecutable();
-    const Ref<FolderItem> binFolder = executable ? executable->Parent() : nullptr;
-    const Ref<FolderItem> root = binFolder ? binFolder->Parent() : nullptr;
+    const Ref<FolderItem> root = FolderItem::ApplicationFolder();
     if (!root) {
         MediaFaults::Report(QStringLiteral("Resources"),
                             QStringLiteral("Resource folder not found (the game cannot tell where it is installed)"));

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <map>
 
@@ -110,16 +111,44 @@ QString QtPathOf(const QByteArray& native)
     return link + QFile::decodeName(native.mid(cut));
 }
 
+// The target of the link at `link`, whole however long it is; empty when
+// it cannot be read.
+QByteArray LinkTarget(const QByteArray& link)
+{
+    QByteArray target(PATH_MAX, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t length = ::readlink(link.constData(), target.data(), target.size());
+        if (length <= 0)
+            return {};
+        if (length < target.size()) {
+            target.truncate(length);
+            return target;
+        }
+        // Filled to the brim: the target may go on past it.
+        target.resize(target.size() * 2);
+    }
+}
+
 // The running executable as the file system names it, read from the
 // kernel: Qt's own answer is empty when the path is not UTF-8.
 QByteArray ExecutablePath()
 {
-    QByteArray path(PATH_MAX, Qt::Uninitialized);
-    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
-    if (length <= 0 || length >= path.size())
+    QByteArray path = LinkTarget("/proc/self/exe");
+    if (path.isEmpty())
         return QFile::encodeName(QCoreApplication::applicationFilePath());
-    path.truncate(length);
     return path;
+}
+
+// The application folder, worked out once: the executable does not move
+// while it runs.
+Ref<FolderItem> FindApplicationFolder()
+{
+    Ref<FolderItem> item = FolderItem::ApplicationExecutable();
+    if (item)
+        item = item->Parent();
+    if (item)
+        item = item->Parent();
+    return item;
 }
 
 } // namespace
@@ -140,20 +169,26 @@ Ref<FolderItem> FolderItem::ApplicationExecutable()
 
 Ref<FolderItem> FolderItem::ApplicationFolder()
 {
-    Ref<FolderItem> item = ApplicationExecutable();
-    if (item)
-        item = item->Parent();
-    if (item)
-        item = item->Parent();
-    return item;
+    static const Ref<FolderItem> folder = FindApplicationFolder();
+    return folder;
 }
 
 Ref<FolderItem> FolderItem::ResourceFolder()
 {
-    Ref<FolderItem> item = ApplicationFolder();
-    if (item)
-        item = item->Child(QStringLiteral("Resources"));
-    return item;
+    const Ref<FolderItem> application = ApplicationFolder();
+    return application ? application->Child(QStringLiteral("Resources")) : nullptr;
+}
+
+QString FolderItem::ShownPath(const QString& path)
+{
+    static const QRegularExpression processLink(QStringLiteral("^/proc/self/fd/(\\d+)(/.*)?$"));
+    const QRegularExpressionMatch match = processLink.match(path);
+    if (!match.hasMatch())
+        return path;
+    const QByteArray target = LinkTarget(QFile::encodeName(QStringLiteral("/proc/self/fd/") + match.captured(1)));
+    if (target.isEmpty())
+        return path;
+    return QFile::decodeName(target) + match.captured(2);
 }
 
 Ref<FolderItem> FolderItem::Parent() const

@@ -26,11 +26,15 @@ public:
     static Ref<FolderItem> ApplicationExecutable();
     // The folder that holds the executable's folder, where the application's
     // own folders lie beside bin/; nothing where a step yields nothing.
+    // Worked out on the first call and kept for the run.
     static Ref<FolderItem> ApplicationFolder();
     // The game's resource folder: the application folder's child
-    // "Resources"; nothing where any step yields nothing. Looked up afresh
-    // on every call.
+    // "Resources"; nothing where any step yields nothing. Whether it is
+    // there is looked at afresh on every call.
     static Ref<FolderItem> ResourceFolder();
+    // The path to show the player for a path NativePath gave: one through
+    // the process's own link to a folder names that folder instead.
+    static QString ShownPath(const QString& path);
 
     // The folder that holds this entry, or nothing at the root.
     Ref<FolderItem> Parent() const;

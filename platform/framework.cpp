@@ -11,7 +11,14 @@
 
 #include <unistd.h>
 
-namespace Runtime {
+namespace Framework {
+
+using Runtime::ExitCode;
+using Runtime::Guard;
+using Runtime::MakeApplicationObject;
+using Runtime::Quit;
+using Runtime::ReleaseApplicationObject;
+
 namespace {
 
 // AutoQuit: the application ends as soon as its last window closes.
@@ -30,7 +37,7 @@ void PrepareBuiltInClasses()
     MakeApplicationObject();
 }
 
-void InitialiseFramework(std::function<void()> lateStartup)
+void Initialise(std::function<void()> lateStartup)
 {
     QTimer::singleShot(0, qApp, [lateStartup = std::move(lateStartup)] {
         if (!Guard(lateStartup) && Window::OpenCount() == 0) {
@@ -59,4 +66,4 @@ int Finish(int status)
 
 int Finish() { return Finish(ExitCode()); }
 
-} // namespace Runtime
+} // namespace Framework

@@ -7,8 +7,9 @@
 // The run as the framework leads it, above the windows and the application
 // object: the built-in classes made ready, the late start-up routine and the
 // application's Open event, AutoQuit when the last window closes, and the
-// finalisers once the event loop has ended.
-namespace Runtime {
+// finalisers once the event loop has ended. The runtime (runtime.h) is the
+// layer below.
+namespace Framework {
 
 // Makes Qt's application object and has every window report its close to
 // the run, which quits after the last one when the application asks for
@@ -19,7 +20,7 @@ void PrepareBuiltInClasses();
 // loop is running, followed by the application's Open event. When the
 // routine fails and leaves no window open, the error is reported and the
 // application quits with exit code 1.
-void InitialiseFramework(std::function<void()> lateStartup);
+void Initialise(std::function<void()> lateStartup);
 
 // Finalisers and exit step: discards the windows still open, releases what
 // the runtime holds, ends the media (MediaEngine::Finish) and gives the
@@ -30,4 +31,4 @@ void InitialiseFramework(std::function<void()> lateStartup);
 int Finish();
 int Finish(int status);
 
-} // namespace Runtime
+} // namespace Framework

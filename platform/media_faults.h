@@ -5,7 +5,7 @@
 // The player's word on a media file the game could not use: missing,
 // unreadable, or one the decoders refuse. Each file is reported once per
 // run: a line of the runtime's report of unhandled errors (stderr) for each,
-// and one message box for the files reported in one go (ReportBox); the
+// and one message box for the files reported in one go (MediaFaultBox); the
 // game then goes on as it would with nothing to show or play.
 namespace MediaFaults {
 

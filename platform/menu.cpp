@@ -41,6 +41,7 @@ void AddItem(QWidget* menu, const Ref<MenuItem>& item);
 void AddAction(QWidget* menu, const Ref<MenuItem>& item)
 {
     auto* action = new QAction(item->Text, menu);
+    action->setObjectName(item->Name);
     if (item->KeyboardShortcut && !item->KeyboardShortcut->isEmpty())
         action->setShortcut(QKeySequence(NativeShortcut(*item->KeyboardShortcut)));
     action->setVisible(item->Visible);
@@ -58,7 +59,7 @@ void AddItem(QWidget* menu, const Ref<MenuItem>& item)
 {
     if (item->IsSeparator()) {
         if (auto* m = qobject_cast<QMenu*>(menu))
-            m->addSeparator();
+            m->addSeparator()->setObjectName(item->Name);
         return;
     }
     if (item->Count() == 0 && !qobject_cast<QMenuBar*>(menu)) {
@@ -67,6 +68,7 @@ void AddItem(QWidget* menu, const Ref<MenuItem>& item)
     }
     QMenu* sub = qobject_cast<QMenuBar*>(menu) ? static_cast<QMenuBar*>(menu)->addMenu(item->Text)
                                                : static_cast<QMenu*>(menu)->addMenu(item->Text);
+    sub->menuAction()->setObjectName(item->Name);
     sub->menuAction()->setVisible(item->Visible);
     for (int i = 0; i < item->Count(); ++i)
         AddItem(sub, item->Item(i));

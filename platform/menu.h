@@ -53,7 +53,8 @@ public:
 
 class MenuBar : public MenuItem {
 public:
-    // Fills a Qt menu bar with this tree.
+    // Fills a Qt menu bar with this tree; each action, separators and the
+    // menus' own included, carries its item's name as its object name.
     void Render(QMenuBar* target) const;
 };
 

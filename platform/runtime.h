@@ -32,7 +32,7 @@ void InstallErrorCatcher();
 
 void EnableHighResolution();
 // Makes Qt's application object once; the window system starts here.
-// PrepareBuiltInClasses (framework.h) calls it.
+// Framework::PrepareBuiltInClasses (framework.h) calls it.
 void MakeApplicationObject();
 void PreparePlugins();
 
@@ -66,13 +66,13 @@ void ReportUnhandled(const std::exception& error);
 void ReportUnhandled(const QString& message);
 
 // The two halves of that report, for errors whose box is shared
-// (ReportBox): the line alone (stderr, or the test's reporter), and a
+// (MediaFaultBox): the line alone (stderr, or the test's reporter), and a
 // message box that does not block the game, where there is a display, with
 // `details` behind its details button when there are any.
 void ReportLine(const QString& message);
 void ShowReportBox(const QString& text, const QString& details = {});
 
-// The last of the finalisers (framework.h's Finish): lets go of Qt's
+// The last of the finalisers (Framework::Finish, framework.h): lets go of Qt's
 // application object and gives the process's exit status.
 int ReleaseApplicationObject();
 

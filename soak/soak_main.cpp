@@ -216,7 +216,7 @@ int main(int argc, char** argv)
         // The game's own start-up, with the soak queued behind the start screen.
         Runtime::InstallErrorCatcher();
         EarlyStartup();
-        Runtime::InitialiseFramework(LateStartup);
+        Framework::Initialise(LateStartup);
         QTimer::singleShot(0, qApp, [&status, &options] {
             status = Soak(options);
             Runtime::Quit(status);
@@ -226,5 +226,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "kez-soak: start-up failed: %s\n", error.what());
         status = 1;
     }
-    return Runtime::Finish(status);
+    return Framework::Finish(status);
 }

@@ -14,8 +14,8 @@
 
 #include "media/catalogue.h"
 #include "platform/media_engine.h"
+#include "platform/media_fault_box.h"
 #include "platform/random.h"
-#include "platform/report_box.h"
 #include "platform/runtime.h"
 #include "platform/sound.h"
 #include "screens/level_screen.h"
@@ -370,7 +370,7 @@ protected:
     {
         const std::vector<QString>& entries = GetParam().reported;
         EXPECT_EQ(reports.size(), static_cast<qsizetype>(entries.size())) << reports.join('\n').toStdString();
-        const QList<ReportBox::Contents>& boxes = reported_.Boxes();
+        const QList<MediaFaultBox::Contents>& boxes = reported_.Boxes();
         EXPECT_EQ(boxes.size(), GetParam().boxes);
         for (const QString& entry : entries) {
             const QString path = OwnPath(entry);
@@ -378,7 +378,7 @@ protected:
             EXPECT_EQ(std::count_if(reports.begin(), reports.end(), names), 1)
                 << "reports of " << path.toStdString() << ":\n"
                 << reports.join('\n').toStdString();
-            const auto boxNames = [&](const ReportBox::Contents& box) {
+            const auto boxNames = [&](const MediaFaultBox::Contents& box) {
                 const QStringList lines = (box.text + QLatin1Char('\n') + box.details).split(QLatin1Char('\n'));
                 return std::any_of(lines.begin(), lines.end(), names);
             };

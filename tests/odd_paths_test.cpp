@@ -3,12 +3,14 @@
 
 #include "media/catalogue.h"
 #include "platform/folder_item.h"
+#include "platform/media_faults.h"
 #include "platform/movie.h"
 #include "screens/level_screens.h"
 #include "screens/w_start.h"
 #include "support/layout_run.h"
 #include "support/level_test.h"
 #include "support/qt_app.h"
+#include "support/reported_errors.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <string>
 
 #include <sys/stat.h>
 
@@ -75,6 +78,33 @@ TEST(FolderItemPaths, WalksDownAndBackUpThroughNamesThatAreNotUtf8)
     }
     EXPECT_EQ(QFileInfo(up->NativePath()).canonicalFilePath(), QFileInfo(dir.path()).canonicalFilePath());
     EXPECT_EQ(up->NativePath(), QFileInfo(dir.path()).absoluteFilePath()) << "a path Qt can spell stays as it is";
+}
+
+// A file Qt reaches only through the process's own link to its folder is
+// reported by the folder's own path, however long that path is.
+TEST(FolderItemPaths, AReportNamesTheFolderAProcessLinkStandsFor)
+{
+    EnsureApp();
+    for (const qsizetype longAtLeast : {0, 3700}) {
+        SCOPED_TRACE("a path of at least " + std::to_string(longAtLeast) + " bytes");
+        QTemporaryDir dir;
+        QByteArray folder = Native(dir.path());
+        while (folder.size() < longAtLeast) {
+            folder += '/' + QByteArray(200, 'd');
+            ASSERT_TRUE(MakeFolder(folder));
+        }
+        folder += '/' + kLatin1Name;
+        ASSERT_TRUE(MakeFolder(folder));
+        const QByteArray missing = folder + "/c9.mp4";
+
+        const QString qtPath = FolderItem(FolderItem::NativeBytes{missing}).NativePath();
+        ASSERT_TRUE(qtPath.startsWith("/proc/self/fd/")) << qtPath.toStdString();
+        const ReportedErrors errors;
+        MediaFaults::Report(qtPath, QStringLiteral("Movie not found"));
+        EXPECT_EQ(errors.Messages(), QStringList{"Movie not found: " + QFile::decodeName(missing)});
+        EXPECT_EQ(FolderItem::ShownPath(qtPath), QFile::decodeName(missing));
+        EXPECT_EQ(FolderItem::ShownPath(QStringLiteral("/tmp/plain")), "/tmp/plain") << "other paths stay as they are";
+    }
 }
 
 // Inside the layout below: the program and its media found through paths

@@ -3,9 +3,9 @@
 // by their role, and the name the game hands the runtime.
 
 #include "platform/errors.h"
+#include "platform/framework.h"
 #include "platform/menu.h"
 #include "platform/push_button.h"
-#include "platform/framework.h"
 #include "platform/text_field.h"
 #include "platform/timer.h"
 #include "platform/window.h"
@@ -122,7 +122,7 @@ TEST_F(PlatformWindowTest, WhoeverOwnsTheRunHearsOfEachCloseOnceWithTheWindowsLe
         ~RuntimeListenerBack()
         {
             Window::SetClosedListener({});
-            Runtime::PrepareBuiltInClasses();
+            Framework::PrepareBuiltInClasses();
         }
     } back;
     std::vector<int> heard;

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -25,9 +26,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include <optional>
-#include <span>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -87,6 +87,77 @@ const MenuItemAccessor kMenuItemAccessors[] = {
     {"FileQuit", [](const kez::GameWindow& w) -> Ref<MenuItem> { return w.FileQuit(); }},
 };
 
+// The game's menu tree as the player must find it, menu by menu and item
+// by item in order. `shortcut` is what the game sets (null: not set, "":
+// set to none); `keys` is what the window's menu shows for it on Linux.
+struct ExpectedMenuItem {
+    const char* menu; // null: a menu of the bar
+    const char* name;
+    const char* text;
+    const char* shortcut;
+    const char* keys;
+    MenuItem::Role role;
+};
+
+using Role = MenuItem::Role;
+
+const ExpectedMenuItem kMenuTree[] = {
+    {nullptr, "FileMenu", "&File", "", "", Role::None},
+    {"FileMenu", "FileQuit", "&Quit", "Cmd+Q", "Ctrl+Q", Role::Quit},
+    {nullptr, "EditMenu", "&Edit", "", "", Role::None},
+    {"EditMenu", "EditUndo", "&Undo", "Cmd+Z", "Ctrl+Z", Role::Undo},
+    {"EditMenu", "EditSeparator1", "-", nullptr, "", Role::None},
+    {"EditMenu", "EditCut", "Cu&t", "Cmd+X", "Ctrl+X", Role::Cut},
+    {"EditMenu", "EditCopy", "&Copy", "Cmd+C", "Ctrl+C", Role::Copy},
+    {"EditMenu", "EditPaste", "&Paste", "Cmd+V", "Ctrl+V", Role::Paste},
+    {"EditMenu", "EditClear", "&Delete", "", "", Role::Clear},
+    {"EditMenu", "EditSeparator2", "-", nullptr, "", Role::None},
+    {"EditMenu", "EditSelectAll", "Select &All", "Cmd+A", "Ctrl+A", Role::SelectAll},
+};
+
+// One entry of a window's Qt menu bar, with the shared bar's item at the
+// same place in the tree (nothing when there is none there or it has
+// another name).
+struct BuiltMenuItem {
+    std::string menu;
+    std::string name;
+    std::string shownText; // "-" for a separator
+    std::string shownKeys;
+    bool isSeparator = false;
+    bool quitRole = false;
+    bool shownVisible = false;
+    Ref<MenuItem> item;
+};
+
+// Walks the menus a window really shows, in order: each menu of the bar,
+// then its entries.
+std::vector<BuiltMenuItem> BuiltMenuTree(const QMenuBar& shown, const ::MenuBar& bar)
+{
+    const auto entry = [](const QString& menu, const QAction* action, const Ref<MenuItem>& item) {
+        const Ref<MenuItem> atPlace = item && item->Name == action->objectName() ? item : nullptr;
+        return BuiltMenuItem{menu.toStdString(),
+                             action->objectName().toStdString(),
+                             action->isSeparator() ? "-" : action->text().toStdString(),
+                             action->shortcut().toString().toStdString(),
+                             action->isSeparator(),
+                             action->menuRole() == QAction::QuitRole,
+                             action->isVisible(),
+                             atPlace};
+    };
+    std::vector<BuiltMenuItem> built;
+    const QList<QAction*> menus = shown.actions();
+    for (int m = 0; m < menus.size(); ++m) {
+        const Ref<MenuItem> menuItem = bar.Item(m);
+        built.push_back(entry({}, menus[m], menuItem));
+        if (!menus[m]->menu())
+            continue;
+        const QList<QAction*> items = menus[m]->menu()->actions();
+        for (int i = 0; i < items.size(); ++i)
+            built.push_back(entry(menus[m]->objectName(), items[i], menuItem ? menuItem->Item(i) : nullptr));
+    }
+    return built;
+}
+
 } // namespace
 
 TEST_F(ShellTest, MenuBarIsMadeAtStartUpAndSharedByTheApplicationAndEveryWindow)
@@ -105,36 +176,36 @@ TEST_F(ShellTest, MenuBarIsMadeAtStartUpAndSharedByTheApplicationAndEveryWindow)
     EXPECT_EQ(W_Start()->MenuBar(), appBar) << "a rebuilt window takes the same menu bar";
 }
 
-TEST_F(ShellTest, MenuTreeHasItsItemsInOrder)
+TEST_F(ShellTest, MenuTreeIsTheGamesOwnInEveryWindowAndInTheSharedBar)
 {
+    EarlyStartup();
     const Ref<kez::MainMenuBar> bar = ::MainMenuBar();
-    const std::span<const kez::MenuRow> menus[] = {kez::FileMenuRows(), kez::EditMenuRows()};
-    ASSERT_EQ(bar->Count(), 2);
-    for (int m = 0; m < 2; ++m) {
-        const kez::MenuRow& menuRow = menus[m].front();
-        const Ref<MenuItem> menu = bar->Item(m);
-        SCOPED_TRACE(menuRow.name);
-        EXPECT_EQ(menu->Name, menuRow.name);
-        EXPECT_EQ(menu->Text, menuRow.text);
-        EXPECT_EQ(menu->KeyboardShortcut, QString()) << "menus have their shortcut set to none";
-        EXPECT_EQ(menu->StandardRole, MenuItem::Role::None);
-        const std::span<const kez::MenuRow> rows = menus[m].subspan(1);
-        ASSERT_EQ(menu->Count(), static_cast<int>(rows.size()));
-        for (int i = 0; i < menu->Count(); ++i) {
-            const kez::MenuRow& row = rows[i];
-            const Ref<MenuItem> item = menu->Item(i);
-            SCOPED_TRACE(row.name);
-            EXPECT_EQ(item->Name, row.name);
-            EXPECT_EQ(item->Text, row.text);
-            EXPECT_EQ(item->KeyboardShortcut,
-                      row.shortcut ? std::optional<QString>(QString::fromLatin1(row.shortcut)) : std::nullopt);
-            EXPECT_STREQ(row.menu, menuRow.name);
-            EXPECT_TRUE(item->AutoEnable);
-            EXPECT_TRUE(item->Visible);
-            EXPECT_EQ(item->StandardRole, row.role);
-            EXPECT_EQ(std::dynamic_pointer_cast<QuitMenuItem>(item) != nullptr, row.role == MenuItem::Role::Quit)
+    for (int screen : {0, 1}) {
+        SCOPED_TRACE(screen == 0 ? "the start screen" : "level 1");
+        const std::vector<BuiltMenuItem> built = BuiltMenuTree(*MenuBarOf(OpenGameScreen(screen)), *bar);
+        ASSERT_EQ(built.size(), std::size(kMenuTree));
+        for (size_t i = 0; i < built.size(); ++i) {
+            const ExpectedMenuItem& want = kMenuTree[i];
+            const BuiltMenuItem& got = built[i];
+            SCOPED_TRACE(want.name);
+            EXPECT_EQ(got.menu, want.menu ? want.menu : "") << "the menu it is in, in order";
+            EXPECT_EQ(got.name, want.name);
+            EXPECT_EQ(got.shownText, want.text);
+            EXPECT_EQ(got.shownKeys, want.keys);
+            EXPECT_EQ(got.isSeparator, std::string(want.text) == "-");
+            EXPECT_EQ(got.quitRole, want.role == MenuItem::Role::Quit) << "only Quit has the platform's quit role";
+            ASSERT_TRUE(got.item) << "the window shows an item the shared bar does not have at that place";
+            EXPECT_EQ(got.item->Text.toStdString(), want.text);
+            EXPECT_EQ(got.item->KeyboardShortcut.value_or("(not set)").toStdString(),
+                      want.shortcut ? want.shortcut : "(not set)");
+            EXPECT_EQ(got.item->StandardRole, want.role);
+            EXPECT_EQ(std::dynamic_pointer_cast<QuitMenuItem>(got.item) != nullptr, want.role == MenuItem::Role::Quit)
                 << "the quit row, and only it, is the platform's quit item";
+            EXPECT_TRUE(got.item->AutoEnable);
+            EXPECT_TRUE(got.item->Visible);
+            EXPECT_TRUE(got.shownVisible);
         }
+        EXPECT_EQ(bar->Count(), 2) << "nothing in the shared bar that the window leaves out";
     }
 }
 
@@ -469,7 +540,7 @@ TEST_F(ShellTest, AWindowThatFailsToBuildIsDiscardedAndTheErrorReachesTheCaller)
 TEST_F(ShellTest, AFirstWindowThatFailsToBuildIsReportedAndTheGameQuitsWithStatusOne)
 {
     EarlyStartup();
-    Runtime::InitialiseFramework([] { ImplicitInstance<BrokenWindow>(); });
+    Framework::Initialise([] { ImplicitInstance<BrokenWindow>(); });
     QTimer::singleShot(10000, qApp, [] { Runtime::Quit(99); });
     Runtime::RunEventLoop();
     EXPECT_EQ(Runtime::ExitCode(), 1) << "99: the process ran on with no window";
@@ -481,7 +552,7 @@ TEST_F(ShellTest, AFirstWindowThatFailsToBuildIsReportedAndTheGameQuitsWithStatu
 TEST_F(ShellTest, ALateStartUpErrorWithTheStartScreenUpLeavesTheGameRunning)
 {
     EarlyStartup();
-    Runtime::InitialiseFramework([] {
+    Framework::Initialise([] {
         W_Start();
         throw NilObjectException("after the start screen");
     });

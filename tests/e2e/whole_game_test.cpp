@@ -37,7 +37,7 @@ public:
             return;
         // What the event loop takes away when it ends: screens closed last.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Runtime::Finish();
+        Framework::Finish();
     }
 };
 [[maybe_unused]] const auto* const kGameRuntime = ::testing::AddGlobalTestEnvironment(new GameRuntime);

@@ -6,9 +6,9 @@
 #include "driver/driver.h"
 #include "game/answer_keys.h"
 #include "game/module1.h"
+#include "platform/media_fault_box.h"
 #include "platform/media_faults.h"
 #include "platform/random.h"
-#include "platform/report_box.h"
 #include "platform/runtime.h"
 #include "platform/window.h"
 
@@ -39,8 +39,8 @@ class CleanSlate : public ::testing::EmptyTestEventListener {
         }
         ResetQuizState();
         MediaFaults::ForgetReported();
-        ReportBox::Forget();
-        ReportBox::SetShower({});
+        MediaFaultBox::Forget();
+        MediaFaultBox::SetShower({});
         Random::ScriptNextDraws({});
         Runtime::SetErrorReporter({});
     }

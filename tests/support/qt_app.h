@@ -11,12 +11,12 @@
 // to static destruction (or an atexit handler) it crashes the program.
 class RuntimeFinisher : public ::testing::Environment {
 public:
-    void TearDown() override { Runtime::Finish(); }
+    void TearDown() override { Framework::Finish(); }
 };
 
 // Set by a test program's own main that runs the finalisers itself, after
 // every result is out: they may end the process at once (see
-// Runtime::Finish).
+// Framework::Finish).
 inline bool g_mainRunsFinalisers = false;
 
 // The tests' application object, made once per process through the layer
@@ -31,7 +31,7 @@ inline void EnsureApp()
     static char name[] = "kez_tests";
     static char* argv[] = {name, nullptr};
     Runtime::SetUp(argc, argv);
-    Runtime::PrepareBuiltInClasses();
+    Framework::PrepareBuiltInClasses();
     if (!g_mainRunsFinalisers)
         ::testing::AddGlobalTestEnvironment(new RuntimeFinisher);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/report_box.h"
+#include "platform/media_fault_box.h"
 #include "platform/runtime.h"
 
 #include <gtest/gtest.h>
@@ -20,19 +20,19 @@ public:
     {
         Runtime::InstallErrorCatcher();
         Runtime::SetErrorReporter([this](const QString& message) { messages_.append(message); });
-        ReportBox::SetShower([this](const ReportBox::Contents& box) { boxes_.append(box); });
+        MediaFaultBox::SetShower([this](const MediaFaultBox::Contents& box) { boxes_.append(box); });
     }
     ~ReportedErrors()
     {
         Runtime::SetErrorReporter({});
-        ReportBox::SetShower({});
+        MediaFaultBox::SetShower({});
     }
     ReportedErrors(const ReportedErrors&) = delete;
     ReportedErrors& operator=(const ReportedErrors&) = delete;
 
     const QStringList& Messages() const { return messages_; }
     // The boxes about media files shown so far, in order.
-    const QList<ReportBox::Contents>& Boxes() const { return boxes_; }
+    const QList<MediaFaultBox::Contents>& Boxes() const { return boxes_; }
 
     // The reports so far, forgotten here: the next check sees only new ones.
     QStringList Take() { return std::exchange(messages_, {}); }
@@ -47,5 +47,5 @@ public:
 
 private:
     QStringList messages_;
-    QList<ReportBox::Contents> boxes_;
+    QList<MediaFaultBox::Contents> boxes_;
 };

@@ -21,5 +21,5 @@ int main(int argc, char** argv)
     const int result = RUN_ALL_TESTS();
     if (!Runtime::IsSetUp())
         return result;
-    return Runtime::Finish(result);
+    return Framework::Finish(result);
 }

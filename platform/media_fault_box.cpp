@@ -1,4 +1,4 @@
-#include "report_box.h"
+#include "media_fault_box.h"
 
 #include "runtime.h"
 
@@ -7,7 +7,7 @@
 
 #include <utility>
 
-namespace ReportBox {
+namespace MediaFaultBox {
 namespace {
 
 // As many lines as a box's text holds before the rest go to its details.
@@ -57,4 +57,4 @@ void SetShower(Shower shower) { g_shower = std::move(shower); }
 
 void Forget() { g_pending.clear(); }
 
-} // namespace ReportBox
+} // namespace MediaFaultBox

@@ -10,7 +10,7 @@
 // the desktop: the files reported in one go, in one handler or one turn of
 // the event loop, share one box, shown once that turn is over. A file
 // reported later opens a box of its own; none is shown twice.
-namespace ReportBox {
+namespace MediaFaultBox {
 
 // Adds one file's report, the line stderr got for it, to the box of the
 // current turn.
@@ -31,4 +31,4 @@ void SetShower(Shower shower); // empty: a message box, where there is a display
 // Drops the reports not yet shown, so a test starts from a fresh run.
 void Forget();
 
-} // namespace ReportBox
+} // namespace MediaFaultBox

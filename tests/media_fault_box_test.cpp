@@ -52,7 +52,7 @@ struct Burst {
 
 void PrintTo(const Burst& burst, std::ostream* os) { *os << burst.name; }
 
-class ReportBoxBurst : public ::testing::TestWithParam<Burst> {
+class MediaFaultBoxBurst : public ::testing::TestWithParam<Burst> {
 protected:
     void SetUp() override { EnsureApp(); }
     ReportedErrors errors_;
@@ -67,7 +67,7 @@ const Burst kBursts[] = {
 
 } // namespace
 
-TEST_P(ReportBoxBurst, OneBoxSaysHowManyAndNamesThem)
+TEST_P(MediaFaultBoxBurst, OneBoxSaysHowManyAndNamesThem)
 {
     const Burst& burst = GetParam();
     ReportInOneHandler(1, burst.files);
@@ -76,7 +76,7 @@ TEST_P(ReportBoxBurst, OneBoxSaysHowManyAndNamesThem)
 
     TurnEventLoop();
     ASSERT_EQ(errors_.Boxes().size(), 1);
-    const ReportBox::Contents& box = errors_.Boxes().front();
+    const MediaFaultBox::Contents& box = errors_.Boxes().front();
     EXPECT_TRUE(box.text.startsWith(QLatin1String(burst.head))) << box.text.toStdString();
 
     QStringList all;
@@ -92,9 +92,9 @@ TEST_P(ReportBoxBurst, OneBoxSaysHowManyAndNamesThem)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ReportBoxBurst, ::testing::ValuesIn(kBursts), RowName<Burst>);
+INSTANTIATE_TEST_SUITE_P(Sizes, MediaFaultBoxBurst, ::testing::ValuesIn(kBursts), RowName<Burst>);
 
-TEST(ReportBox, ALaterReportGetsABoxOfItsOwnAndNoneIsRepeated)
+TEST(MediaFaultBox, ALaterReportGetsABoxOfItsOwnAndNoneIsRepeated)
 {
     EnsureApp();
     const ReportedErrors errors;
