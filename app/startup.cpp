@@ -3,7 +3,7 @@
 #include "app.h"
 #include "game/main_menu_bar.h"
 #include "platform/framework.h"
-#include "platform/media_engine.h"
+#include "platform/media_engine/media_engine.h"
 #include "screens/w_start.h"
 
 #include <memory>

@@ -7,7 +7,7 @@
 
 #include "driver/driver.h"
 #include "platform/framework.h"
-#include "platform/media_engine.h"
+#include "platform/media_engine/media_engine.h"
 #include "screens/level_screen.h"
 
 // A player looks at the start screen a moment before pressing START, and

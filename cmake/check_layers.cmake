@@ -1,5 +1,5 @@
 # Fails when a file of a layer includes a header of a layer above it.
-# Layers from the bottom up; a folder may include its own headers and those
+# Layers from the bottom up, each with its subfolders; a folder may include its own headers and those
 # of the folders before it.
 set(layers platform media game screens app driver)
 set(failures "")
@@ -9,7 +9,7 @@ foreach(i RANGE ${last})
     list(GET layers ${i} layer)
     list(SUBLIST layers ${i} -1 above)
     list(REMOVE_AT above 0)
-    file(GLOB sources "${ROOT}/${layer}/*.h" "${ROOT}/${layer}/*.cpp")
+    file(GLOB_RECURSE sources "${ROOT}/${layer}/*.h" "${ROOT}/${layer}/*.cpp")
     foreach(source IN LISTS sources)
         file(STRINGS "${source}" includes REGEX "^#include \"")
         foreach(line IN LISTS includes)

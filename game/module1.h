@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/list.h"
-#include "platform/movie.h"
+#include "platform/media_engine/movie.h"
 #include "platform/object.h"
 
 #include <cstdint>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "media/media_items.h"
-#include "platform/movie.h"
+#include "platform/media_engine/movie.h"
+#include "platform/media_engine/sound.h"
 #include "platform/object.h"
 #include "platform/picture.h"
-#include "platform/sound.h"
 
 #include <span>
 

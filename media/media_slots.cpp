@@ -1,10 +1,10 @@
 #include "media_slots.h"
 
 #include "platform/folder_item.h"
+#include "platform/media_engine/movie.h"
+#include "platform/media_engine/sound.h"
 #include "platform/media_faults.h"
-#include "platform/movie.h"
 #include "platform/picture.h"
-#include "platform/sound.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "folder_item.h"
 
-#include "movie.h"
-#include "sound.h"
+#include "media_engine/movie.h"
+#include "media_engine/sound.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "framework.h"
 
 #include "application.h"
-#include "media_engine.h"
+#include "media_engine/media_engine.h"
 #include "window.h"
 
 #include <QCoreApplication>

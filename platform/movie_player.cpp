@@ -1,7 +1,7 @@
 #include "movie_player.h"
 
+#include "media_engine/playback.h"
 #include "media_faults.h"
-#include "playback.h"
 #include "runtime.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "control.h"
-#include "movie.h"
+#include "media_engine/movie.h"
 #include "object.h"
 
 #include <functional>

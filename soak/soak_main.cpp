@@ -18,7 +18,7 @@
 #include "app/startup.h"
 #include "platform/folder_item.h"
 #include "platform/framework.h"
-#include "platform/sound.h"
+#include "platform/media_engine/sound.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

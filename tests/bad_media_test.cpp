@@ -13,11 +13,11 @@
 #include "support/reported_errors.h"
 
 #include "media/catalogue.h"
-#include "platform/media_engine.h"
+#include "platform/media_engine/media_engine.h"
+#include "platform/media_engine/sound.h"
 #include "platform/media_fault_box.h"
 #include "platform/random.h"
 #include "platform/runtime.h"
-#include "platform/sound.h"
 #include "screens/level_screen.h"
 #include "screens/level_screens.h"
 #include "screens/w_start.h"

@@ -5,7 +5,7 @@
 
 #include "media/catalogue.h"
 #include "platform/folder_item.h"
-#include "platform/movie.h"
+#include "platform/media_engine/movie.h"
 #include "screens/level_screens.h"
 #include "screens/w_start.h"
 #include "support/fixture_paths.h"

@@ -3,8 +3,8 @@
 
 #include "media/catalogue.h"
 #include "platform/folder_item.h"
+#include "platform/media_engine/movie.h"
 #include "platform/media_faults.h"
-#include "platform/movie.h"
 #include "screens/level_screens.h"
 #include "screens/w_start.h"
 #include "support/layout_run.h"

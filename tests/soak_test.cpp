@@ -7,8 +7,8 @@
 
 #include "driver/driver.h"
 #include "driver/player.h"
-#include "platform/playback.h"
-#include "platform/sound.h"
+#include "platform/media_engine/playback.h"
+#include "platform/media_engine/sound.h"
 #include "platform/window.h"
 #include "screens/w_start.h"
 

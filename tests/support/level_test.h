@@ -2,7 +2,7 @@
 
 #include "driver/driver.h"
 #include "platform/list.h"
-#include "platform/movie.h"
+#include "platform/media_engine/movie.h"
 #include "platform/object.h"
 #include "platform/picture.h"
 #include "screens/level_screen.h"

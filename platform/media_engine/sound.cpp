@@ -1,7 +1,7 @@
 #include "sound.h"
 
 #include "media_engine.h"
-#include "media_faults.h"
+#include "platform/media_faults.h"
 #include "playback.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "media_backend.h"
 #include "media_engine.h"
-#include "runtime.h"
+#include "platform/runtime.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 #include "media_engine.h"
 
-#include "folder_item.h"
 #include "media_backend.h"
-#include "media_faults.h"
 #include "media_worker.h"
-#include "runtime.h"
+#include "platform/folder_item.h"
+#include "platform/media_faults.h"
+#include "platform/runtime.h"
 
 #include <QFile>
 #include <QTimer>
