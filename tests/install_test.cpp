@@ -1,7 +1,8 @@
 // Installing the game: `cmake --install` puts the game in a folder of its own
 // below the prefix (the program and every generated media file), a link to
 // the program in the prefix's bin/, and a desktop entry and an icon; the
-// tree runs wherever it is moved. `cpack` packs the same tree below /usr.
+// tree runs wherever it is moved. `cpack` packs the same tree below /usr,
+// with the link in /usr/games.
 
 #include "media/catalogue.h"
 #include "platform/folder_item.h"
@@ -123,6 +124,24 @@ protected:
     {
         const QString prefix = scratch_.filePath(name);
         return Install(prefix) ? prefix : QString();
+    }
+
+    // The Debian package of the build tree as it stands, or nothing after
+    // failing the test. The package and cpack's staging go to the scratch
+    // folder: parallel runs and the build folder stay apart.
+    QString Packaged()
+    {
+        const QString out = scratch_.filePath(QStringLiteral("package"));
+        if (!RunTool(QStringLiteral("cpack"),
+                     {QStringLiteral("--config"), FixturePaths::BuildDir() + "/CPackConfig.cmake", QStringLiteral("-G"),
+                      QStringLiteral("DEB"), QStringLiteral("-B"), out}))
+            return {};
+        const QStringList packages = QDir(out).entryList({QStringLiteral("kez-zelnir_*.deb")}, QDir::Files);
+        if (packages.size() != 1) {
+            ADD_FAILURE() << "packages made: " << EntriesOf(out).join(' ').toStdString();
+            return {};
+        }
+        return out + QLatin1Char('/') + packages.front();
     }
 
     QTemporaryDir scratch_;
@@ -247,15 +266,8 @@ TEST_F(InstallTest, InstalledProgramStartsFromPathInATreeMovedElsewhere)
 // what the game loads at run time besides the libraries it links.
 TEST_F(InstallTest, PackageHoldsOnlyFilesBelowUsrAndDependsOnWhatTheGameLoads)
 {
-    // The package and cpack's staging go to the scratch folder: parallel
-    // runs and the build folder stay apart.
-    const QString out = scratch_.filePath(QStringLiteral("package"));
-    ASSERT_TRUE(
-        RunTool(QStringLiteral("cpack"), {QStringLiteral("--config"), FixturePaths::BuildDir() + "/CPackConfig.cmake",
-                                          QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), out}));
-    const QStringList packages = QDir(out).entryList({QStringLiteral("kez-zelnir_*.deb")}, QDir::Files);
-    ASSERT_EQ(packages.size(), 1) << EntriesOf(out).join(' ').toStdString();
-    const QString package = out + QLatin1Char('/') + packages.front();
+    const QString package = Packaged();
+    ASSERT_FALSE(package.isEmpty());
 
     const std::optional<QString> listing = RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("--contents"), package});
     ASSERT_TRUE(listing);
@@ -272,7 +284,10 @@ TEST_F(InstallTest, PackageHoldsOnlyFilesBelowUsrAndDependsOnWhatTheGameLoads)
         EXPECT_FALSE(name.startsWith('.') && name != ".") << "generator bookkeeping: " << path.toStdString();
         EXPECT_FALSE(name.endsWith(".part")) << "a half-written file: " << path.toStdString();
     }
-    EXPECT_EQ(entries.value("./usr/bin/kez-zelnir"), "../lib/kez-zelnir/bin/kez-zelnir");
+    // Debian keeps its games' programs in /usr/games: the link is there, and
+    // only there.
+    EXPECT_EQ(entries.value("./usr/games/kez-zelnir"), "../lib/kez-zelnir/bin/kez-zelnir");
+    EXPECT_FALSE(entries.contains("./usr/bin/")) << "a plain install's link folder in the package";
     for (const char* file :
          {"./usr/lib/kez-zelnir/bin/kez-zelnir", "./usr/lib/kez-zelnir/Resources/TwentySecondTimer.mp4",
           "./usr/lib/kez-zelnir/Resources/Pictures/FRONTNEW.png", "./usr/lib/kez-zelnir/lib/libkez_media_module.so",
