@@ -1,7 +1,9 @@
 // Installing the game: `cmake --install` puts the game in a folder of its own
 // below the prefix (the program and every generated media file), a link to
-// the program in the prefix's bin/, and a desktop entry and an icon; the
-// tree runs wherever it is moved. `cpack` packs the same tree below /usr.
+// the program in the prefix's bin/, a desktop entry and an icon, the
+// AppStream metadata, the manual page, the licence and the changelog; the
+// tree runs wherever it is moved. `cpack` packs the same tree below /usr,
+// with the link in /usr/games, and lintian finds nothing wrong with it.
 
 #include "media/catalogue.h"
 #include "platform/folder_item.h"
@@ -22,8 +24,10 @@
 #include <QImage>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <optional>
@@ -80,6 +84,36 @@ QMap<QString, QString> DesktopEntry(const QString& path)
     return keys;
 }
 
+QByteArray Contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A gzip file made with neither the original name nor a time in its header
+// (RFC 1952: the flags in byte 3, FNAME being 0x08, the time in bytes 4 to
+// 7), so that two builds of the package hold the same bytes.
+bool ReproducibleGzip(const QByteArray& bytes)
+{
+    return bytes.size() > 10 && bytes.startsWith("\x1f\x8b\x08") && (bytes[3] & 0x08) == 0
+           && bytes.mid(4, 4) == QByteArray(4, '\0');
+}
+
+// The text of an element of an XML file, the first of its name, with an
+// attribute's value if one is named.
+QString XmlValue(const QString& path, const QString& element, const QString& attribute = QString())
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == element)
+            return attribute.isEmpty() ? xml.readElementText() : xml.attributes().value(attribute).toString();
+    }
+    return {};
+}
+
 // Runs a tool from PATH to its end. Its output, or nothing after failing
 // the current test.
 std::optional<QString> RunTool(const QString& name, const QStringList& arguments)
@@ -125,6 +159,24 @@ protected:
         return Install(prefix) ? prefix : QString();
     }
 
+    // The Debian package of the build tree as it stands, or nothing after
+    // failing the test. The package and cpack's staging go to the scratch
+    // folder: parallel runs and the build folder stay apart.
+    QString Packaged()
+    {
+        const QString out = scratch_.filePath(QStringLiteral("package"));
+        if (!RunTool(QStringLiteral("cpack"),
+                     {QStringLiteral("--config"), FixturePaths::BuildDir() + "/CPackConfig.cmake", QStringLiteral("-G"),
+                      QStringLiteral("DEB"), QStringLiteral("-B"), out}))
+            return {};
+        const QStringList packages = QDir(out).entryList({QStringLiteral("kez-zelnir_*.deb")}, QDir::Files);
+        if (packages.size() != 1) {
+            ADD_FAILURE() << "packages made: " << EntriesOf(out).join(' ').toStdString();
+            return {};
+        }
+        return out + QLatin1Char('/') + packages.front();
+    }
+
     QTemporaryDir scratch_;
 };
 
@@ -145,7 +197,7 @@ TEST_F(InstallTest, PutsTheGameInAFolderOfItsOwnWithALinkOnPathAndTheDesktopFile
     EXPECT_TRUE(QFileInfo(game + "/bin/kez-zelnir").isExecutable());
     // The media module the program opens once its first screen is up.
     EXPECT_EQ(EntriesOf(game + "/lib"), QStringList({"libkez_media_module.so"}));
-    EXPECT_EQ(EntriesOf(prefix + "/share"), QStringList({"applications", "icons"}));
+    EXPECT_EQ(EntriesOf(prefix + "/share"), QStringList({"applications", "doc", "icons", "man", "metainfo"}));
 
     // The program on PATH is a link within the tree.
     EXPECT_EQ(EntriesOf(prefix + "/bin"), QStringList({"kez-zelnir"}));
@@ -247,15 +299,8 @@ TEST_F(InstallTest, InstalledProgramStartsFromPathInATreeMovedElsewhere)
 // what the game loads at run time besides the libraries it links.
 TEST_F(InstallTest, PackageHoldsOnlyFilesBelowUsrAndDependsOnWhatTheGameLoads)
 {
-    // The package and cpack's staging go to the scratch folder: parallel
-    // runs and the build folder stay apart.
-    const QString out = scratch_.filePath(QStringLiteral("package"));
-    ASSERT_TRUE(
-        RunTool(QStringLiteral("cpack"), {QStringLiteral("--config"), FixturePaths::BuildDir() + "/CPackConfig.cmake",
-                                          QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("-B"), out}));
-    const QStringList packages = QDir(out).entryList({QStringLiteral("kez-zelnir_*.deb")}, QDir::Files);
-    ASSERT_EQ(packages.size(), 1) << EntriesOf(out).join(' ').toStdString();
-    const QString package = out + QLatin1Char('/') + packages.front();
+    const QString package = Packaged();
+    ASSERT_FALSE(package.isEmpty());
 
     const std::optional<QString> listing = RunTool(QStringLiteral("dpkg-deb"), {QStringLiteral("--contents"), package});
     ASSERT_TRUE(listing);
@@ -272,11 +317,16 @@ TEST_F(InstallTest, PackageHoldsOnlyFilesBelowUsrAndDependsOnWhatTheGameLoads)
         EXPECT_FALSE(name.startsWith('.') && name != ".") << "generator bookkeeping: " << path.toStdString();
         EXPECT_FALSE(name.endsWith(".part")) << "a half-written file: " << path.toStdString();
     }
-    EXPECT_EQ(entries.value("./usr/bin/kez-zelnir"), "../lib/kez-zelnir/bin/kez-zelnir");
+    // Debian keeps its games' programs in /usr/games: the link is there, and
+    // only there.
+    EXPECT_EQ(entries.value("./usr/games/kez-zelnir"), "../lib/kez-zelnir/bin/kez-zelnir");
+    EXPECT_FALSE(entries.contains("./usr/bin/")) << "a plain install's link folder in the package";
     for (const char* file :
          {"./usr/lib/kez-zelnir/bin/kez-zelnir", "./usr/lib/kez-zelnir/Resources/TwentySecondTimer.mp4",
           "./usr/lib/kez-zelnir/Resources/Pictures/FRONTNEW.png", "./usr/lib/kez-zelnir/lib/libkez_media_module.so",
-          "./usr/share/applications/kez-zelnir.desktop", "./usr/share/icons/hicolor/256x256/apps/kez-zelnir.png"})
+          "./usr/share/applications/kez-zelnir.desktop", "./usr/share/icons/hicolor/256x256/apps/kez-zelnir.png",
+          "./usr/share/man/man6/kez-zelnir.6.gz", "./usr/share/doc/kez-zelnir/copyright",
+          "./usr/share/doc/kez-zelnir/changelog.gz", "./usr/share/metainfo/org.example.kezzelnir.metainfo.xml"})
         EXPECT_TRUE(entries.contains(file)) << file;
 
     const std::optional<QString> depends =
@@ -292,6 +342,95 @@ TEST_F(InstallTest, PackageHoldsOnlyFilesBelowUsrAndDependsOnWhatTheGameLoads)
          {"libqt6widgets6", "libgstreamer1.0-0", "libgstreamer-plugins-base1.0-0", "qt6-qpa-plugins",
           "fonts-dejavu-core", "gstreamer1.0-plugins-base", "gstreamer1.0-plugins-good", "gstreamer1.0-libav"})
         EXPECT_TRUE(names.contains(QLatin1String(needed))) << needed << " in " << depends->toStdString();
+}
+
+// Debian's own checks find no error and nothing to warn of in the package:
+// where the program lies, its manual page, the copyright and changelog, the
+// stripped binaries, the permissions and the control fields.
+TEST_F(InstallTest, PackagePassesLintian)
+{
+    const QString package = Packaged();
+    ASSERT_FALSE(package.isEmpty());
+    const std::optional<QString> report =
+        RunTool(QStringLiteral("lintian"), {QStringLiteral("--fail-on"), QStringLiteral("error,warning"), package});
+    ASSERT_TRUE(report);
+    const QStringList complaints =
+        report->split(QLatin1Char('\n')).filter(QRegularExpression(QStringLiteral("^[EW]: ")));
+    EXPECT_TRUE(complaints.isEmpty()) << report->toStdString();
+}
+
+// What tells about the game beside the game: the manual page man finds, the
+// licence and changelog Debian asks for, and the AppStream metadata a
+// software centre lists the game by.
+TEST_F(InstallTest, DescribesTheGameToManDebianAndSoftwareCentres)
+{
+    const QString prefix = Installed(QStringLiteral("prefix"));
+    ASSERT_FALSE(prefix.isEmpty());
+    const QString share = prefix + "/share";
+    EXPECT_EQ(EntriesOf(share + "/man"), QStringList({"man6"}));
+    EXPECT_EQ(EntriesOf(share + "/man/man6"), QStringList({"kez-zelnir.6.gz"}));
+    EXPECT_EQ(EntriesOf(share + "/doc"), QStringList({"kez-zelnir"}));
+    EXPECT_EQ(EntriesOf(share + "/doc/kez-zelnir"), QStringList({"changelog.gz", "copyright"}));
+    const QStringList metainfoFiles = EntriesOf(share + "/metainfo");
+    ASSERT_EQ(metainfoFiles.size(), 1) << metainfoFiles.join(' ').toStdString();
+    const QString metainfo = "metainfo/" + metainfoFiles.front();
+
+    // man finds the page by the program's name, in the games' section.
+    const std::optional<QString> page =
+        RunTool(QStringLiteral("man"), {QStringLiteral("-w"), QStringLiteral("-M"), share + "/man", "kez-zelnir"});
+    ASSERT_TRUE(page);
+    EXPECT_EQ(QFileInfo(page->trimmed()).canonicalFilePath(),
+              QFileInfo(share + "/man/man6/kez-zelnir.6.gz").canonicalFilePath());
+
+    // Each names the game's own version; the compressed ones are made
+    // reproducibly.
+    const struct {
+        QString file;
+        const char* version; // the pattern that captures it
+    } kVersioned[] = {
+        {"doc/kez-zelnir/changelog.gz", R"re(^kez-zelnir \(([^)]+)\) )re"},
+        {"man/man6/kez-zelnir.6.gz", R"re(^\.TH \S+ 6 "[^"]*" "kez\\-zelnir ([^"]+)")re"},
+        {metainfo, R"re(<release version="([^"]+)")re"},
+    };
+    for (const auto& item : kVersioned) {
+        const QString path = share + QLatin1Char('/') + item.file;
+        QString text = QString::fromUtf8(Contents(path));
+        if (path.endsWith(".gz")) {
+            EXPECT_TRUE(ReproducibleGzip(Contents(path))) << "a name or a time in the header of " << path.toStdString();
+            text = RunTool(QStringLiteral("gzip"), {QStringLiteral("-dc"), path}).value_or(QString());
+        }
+        const QRegularExpressionMatch version =
+            QRegularExpression(QString::fromLatin1(item.version), QRegularExpression::MultilineOption).match(text);
+        EXPECT_EQ(version.captured(1), QStringLiteral(KEZ_VERSION)) << item.file.toStdString();
+    }
+
+    // The copyright in Debian's machine-readable form: everything is the
+    // developers' under the licence in LICENSE, word for word.
+    const QString copyright = QString::fromUtf8(Contents(share + "/doc/kez-zelnir/copyright"));
+    EXPECT_TRUE(copyright.startsWith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
+    EXPECT_TRUE(copyright.contains("\nFiles: *\nCopyright: 2026 The KEZ ZELNIR developers\nLicense: Expat\n"))
+        << copyright.toStdString();
+    const QString licence = QString::fromUtf8(Contents(FixturePaths::SourceDir() + "/LICENSE"));
+    EXPECT_TRUE(licence.startsWith("MIT License\n"));
+    EXPECT_TRUE(licence.contains("Copyright (c) 2026 The KEZ ZELNIR developers\n"));
+    const QString licenceText = licence.mid(licence.indexOf("Permission is hereby granted")).simplified();
+    ASSERT_TRUE(licenceText.startsWith("Permission"));
+    const QString standalone = copyright.section("\nLicense: Expat\n", -1);
+    QString copyrightText;
+    for (const QString& line : standalone.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        copyrightText += line == " ." ? QString() : line + QLatin1Char(' ');
+    EXPECT_EQ(copyrightText.simplified(), licenceText);
+
+    // The metainfo file bears its component's id and leads to the installed
+    // desktop entry; appstreamcli finds nothing to warn of.
+    const QString metainfoPath = share + QLatin1Char('/') + metainfo;
+    EXPECT_EQ(metainfoFiles.front(), XmlValue(metainfoPath, "id") + ".metainfo.xml");
+    EXPECT_EQ(XmlValue(metainfoPath, "launchable", "type"), "desktop-id");
+    const QString launchable = XmlValue(metainfoPath, "launchable");
+    EXPECT_TRUE(QFileInfo::exists(share + "/applications/" + launchable)) << launchable.toStdString();
+    EXPECT_EQ(XmlValue(metainfoPath, "project_license"), "MIT");
+    EXPECT_TRUE(RunTool(QStringLiteral("appstreamcli"),
+                        {QStringLiteral("validate"), QStringLiteral("--no-net"), metainfoPath}));
 }
 
 // ---- the installed game played -------------------------------------------------
