@@ -89,14 +89,14 @@ GstElement* MakeAudioSink(const std::string& description)
     return GST_ELEMENT(gst_object_ref_sink(sink));
 }
 
-QString ProblemOf(GstMessage* message)
+QString ErrorText(GstMessage* message)
 {
     GError* error = nullptr;
     gst_message_parse_error(message, &error, nullptr);
     const QString text = error ? QString::fromUtf8(error->message) : QStringLiteral("unknown error");
     if (error)
         g_error_free(error);
-    return QStringLiteral("cannot be played (%1)").arg(text);
+    return text;
 }
 
 bool ComesFrom(GstMessage* message, GstElement* element)
@@ -113,11 +113,11 @@ void OnError(BusContext& context, GstMessage* message)
 {
     if (ComesFrom(message, context.audio)) {
         if (!context.audioFailed.exchange(true))
-            context.events->AudioFailed(ProblemOf(message));
+            context.events->AudioFailed(ErrorText(message));
         return;
     }
     if (!context.audioFailed)
-        context.events->Failed(ProblemOf(message));
+        context.events->Failed(QStringLiteral("cannot be played (%1)").arg(ErrorText(message)));
 }
 
 // Called on whichever thread posts the message; never waits.
@@ -358,8 +358,11 @@ public:
         int paused = 0;
         CountTasks(pipeline->playbin, running, paused);
         look.streamingStopped = running == 0 && paused > 0;
+        // A position query waits for a state change under way, and one held
+        // up by a stuck sound server never ends.
         gint64 position = -1;
-        if (gst_element_query_position(pipeline->playbin, GST_FORMAT_TIME, &position))
+        if (state == GST_STATE_CHANGE_SUCCESS
+            && gst_element_query_position(pipeline->playbin, GST_FORMAT_TIME, &position))
             look.position = position;
         look.ended = pipeline->ended;
         if (pipeline->audio) {

@@ -227,15 +227,33 @@ std::string AudioOutputForNewPipeline()
     return g_audio == Audio::Usable ? g_sinkDescription : std::string();
 }
 
-void Discard(MediaBackend* backend, MediaPipeline* pipeline)
+std::shared_future<void> Play(MediaBackend* backend, MediaPipeline* pipeline)
+{
+    auto started = std::make_shared<std::promise<void>>();
+    std::shared_future<void> future = started->get_future().share();
+    const auto play = [backend, pipeline, started] {
+        backend->Play(pipeline);
+        started->set_value();
+    };
+    if (!backend->Audible(pipeline) || !MediaWorker::RunAside(play))
+        play();
+    return future;
+}
+
+void Discard(MediaBackend* backend, MediaPipeline* pipeline, std::shared_future<void> started)
 {
     // A silent pipeline touches no sound server: stopping it takes moments.
     // An audible one with no thread to stop it on is left as it is (the
     // fault was reported): better a sound played out than a stuck worker.
-    if (backend->Audible(pipeline))
-        MediaWorker::RunAside([backend, pipeline] { backend->Discard(pipeline); });
-    else
+    if (backend->Audible(pipeline)) {
+        MediaWorker::RunAside([backend, pipeline, started] {
+            if (started.valid())
+                started.wait();
+            backend->Discard(pipeline);
+        });
+    } else {
         backend->Discard(pipeline);
+    }
 }
 
 void AudioOutputFailed(const QString& problem)

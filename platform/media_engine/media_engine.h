@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
 #include <string>
 
 class MediaBackend;
@@ -49,10 +50,18 @@ void RunAfter(std::chrono::milliseconds delay, std::function<void(MediaBackend* 
 // early still gets its sound.
 std::string AudioOutputForNewPipeline();
 
-// On the media worker: stops a pipeline and lets go of it. One with a real
-// audio output is stopped away from the worker (see MediaWorker::RunAside):
-// a stop that hangs on a stuck sound server holds up no later play.
-void Discard(MediaBackend* backend, MediaPipeline* pipeline);
+// On the media worker: starts a pipeline playing. One with a real audio
+// output opens its device as it starts, which blocks for good on a sound
+// server that took the connection and never answers: it starts away from
+// the worker (see MediaWorker::RunAside). `started` is set once the start
+// has returned.
+std::shared_future<void> Play(MediaBackend* backend, MediaPipeline* pipeline);
+
+// On the media worker: stops a pipeline and lets go of it, once its start
+// (from Play) has returned. One with a real audio output is stopped away
+// from the worker: a stop that hangs on a stuck sound server holds up no
+// later play.
+void Discard(MediaBackend* backend, MediaPipeline* pipeline, std::shared_future<void> started);
 
 // On the media worker: the audio output failed or stopped answering during
 // a play. Every play from now on is silent, with no new check; the player

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <mutex>
 #include <optional>
 
@@ -62,6 +63,8 @@ struct Playback::Mailbox final : std::enable_shared_from_this<Mailbox> {
     const bool needsSound;
     // Nothing until built, and again once handed to be stopped.
     MediaPipeline* pipeline = nullptr;
+    // Set once the pipeline's start has returned (see MediaEngine::Play).
+    std::shared_future<void> started;
     struct Watch {
         std::optional<Clock::time_point> streamingStoppedSince;
         std::optional<Clock::time_point> audioStuckSince;
@@ -207,6 +210,7 @@ bool BuildLeg(MediaBackend* backend, const Box& box, std::int64_t resumeAt)
     const int number = ++box->leg;
     box->watch = {};
     box->pipeline = backend->Build(box->request, std::make_shared<Leg>(box, number, resumeAt));
+    box->started = {};
     if (!box->pipeline) {
         box->Post(Event::Failed, QStringLiteral("cannot be played (no media decoders could be started)"));
         return false;
@@ -236,7 +240,7 @@ void BuildAndPlay(MediaBackend* backend, const Box& box)
     }
     if (!BuildLeg(backend, box, -1))
         return;
-    backend->Play(box->pipeline);
+    box->started = MediaEngine::Play(backend, box->pipeline);
     WatchLater(box, box->leg);
 }
 
@@ -253,7 +257,7 @@ void GoOnSilently(MediaBackend* backend, const Box& box, int leg, const QString&
     const PipelineLook look = backend->Look(box->pipeline);
     const std::int64_t position = look.position >= 0 ? look.position : box->watch.position;
     ++box->leg; // the old pipeline's last words are not heard
-    MediaEngine::Discard(backend, std::exchange(box->pipeline, nullptr));
+    MediaEngine::Discard(backend, std::exchange(box->pipeline, nullptr), box->started);
     box->request.audioOutput.clear();
     if (box->Closed())
         return;
@@ -266,7 +270,7 @@ void GoOnSilently(MediaBackend* backend, const Box& box, int leg, const QString&
     if (position > 0)
         backend->Pause(box->pipeline); // plays from `position` once prerolled (see Leg)
     else
-        backend->Play(box->pipeline);
+        box->started = MediaEngine::Play(backend, box->pipeline);
     WatchLater(box, box->leg);
 }
 
@@ -315,7 +319,10 @@ void Watch(MediaBackend* backend, const Box& box, int leg)
         // While playing, sound in use always moves on; short of playing,
         // the output says itself whether it is stuck.
         const bool inUse = look.audioTaken > 0 && !look.audioEnded;
-        const bool stuck = look.playing ? inUse && look.audioTaken == watch.audioTaken : look.audioStuck;
+        // A start that has not returned is one held up opening the device.
+        const bool startHeld =
+            box->started.valid() && box->started.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+        const bool stuck = look.playing ? inUse && look.audioTaken == watch.audioTaken : look.audioStuck || startHeld;
         watch.audioTaken = look.audioTaken;
         if (HeldFor(watch.audioStuckSince, stuck, kAudioStallLimit)) {
             GoOnSilently(backend, box, leg, QStringLiteral("it stopped answering"));
@@ -378,7 +385,7 @@ void Playback::Retire()
     MediaEngine::Run([box = std::move(mailbox_)](MediaBackend* backend) {
         ++box->leg;
         if (backend && box->pipeline)
-            MediaEngine::Discard(backend, std::exchange(box->pipeline, nullptr));
+            MediaEngine::Discard(backend, std::exchange(box->pipeline, nullptr), box->started);
     });
     mailbox_.reset();
 }
