@@ -3,7 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
+#include <QTemporaryFile>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 QString MediaFiles::Movie(const QString& name, double seconds)
 {
@@ -38,14 +47,51 @@ QString MediaFiles::Truncated(const QString& source, const QString& name, qint64
     return Write(name, file.read(size));
 }
 
+// ffmpeg starts with fork and exec rather than through QProcess: these tests
+// also run under the thread sanitizer, which cannot follow the way QProcess
+// starts a child and then misreads every lock the test's thread takes.
 QString MediaFiles::Encode(const QString& name, const QStringList& arguments)
 {
+    using namespace std::chrono_literals;
     const QString path = folder_.filePath(name);
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", QStringList{"-v", "error", "-y"} + arguments + QStringList{path});
-    if (!ffmpeg.waitForFinished(30000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
-        ADD_FAILURE() << "ffmpeg could not make " << name.toStdString() << ": "
-                      << ffmpeg.readAllStandardError().toStdString() << ffmpeg.errorString().toStdString();
+    std::vector<std::string> words = {"ffmpeg", "-nostdin", "-v", "error", "-y"};
+    for (const QString& argument : arguments + QStringList{path})
+        words.push_back(argument.toStdString());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    QTemporaryFile errors;
+    if (!errors.open()) {
+        ADD_FAILURE() << "cannot make a file for ffmpeg's errors";
+        return {};
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(errors.handle(), STDERR_FILENO);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    bool finished = false;
+    if (child > 0) {
+        for (auto waited = 0ms; waited < 30000ms && !finished; waited += 20ms) {
+            finished = ::waitpid(child, &status, WNOHANG) == child;
+            if (!finished)
+                std::this_thread::sleep_for(20ms);
+        }
+        if (!finished) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+        }
+    }
+    if (!finished || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        errors.seek(0);
+        ADD_FAILURE() << "ffmpeg could not make " << name.toStdString() << ": " << errors.readAll().toStdString()
+                      << (child < 0  ? "cannot start ffmpeg"
+                          : finished ? ""
+                                     : "ffmpeg took too long");
         return {};
     }
     return path;
