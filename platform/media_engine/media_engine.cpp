@@ -52,7 +52,6 @@ constexpr auto kFinishGrace = std::chrono::milliseconds(250);
 // Worked out on the user-interface thread before the worker first needs it:
 // the worker asks nothing of Qt's application object.
 QByteArray g_modulePath;
-std::once_flag g_soundOutputReported;
 
 // What escapes work on the worker or beside it is an error like any other.
 void ReportWorkerFault(const char* what)
@@ -265,8 +264,8 @@ void AudioOutputFailed(const QString& problem)
         g_audio = Audio::Unusable;
         g_audioKnown.notify_all();
     }
-    std::call_once(g_soundOutputReported,
-                   [&] { Runtime::PostFromAnyThread([problem] { MediaFaults::ReportSoundOutput(problem); }); });
+    // Said once per run: MediaFaults keeps count.
+    Runtime::PostFromAnyThread([problem] { MediaFaults::ReportSoundOutput(problem); });
 }
 
 bool Finish() { return MediaWorker::Drain(kFinishGrace); }
