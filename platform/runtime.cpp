@@ -55,6 +55,8 @@ public:
 protected:
     void customEvent(QEvent* event) override
     {
+        // Even its type was written on the posting thread.
+        ThreadCrossing::Acquire(event);
         if (event->type() == CrossingEvent::kType)
             static_cast<CrossingEvent*>(event)->Run();
     }

@@ -3,6 +3,8 @@
 
 #include "media_backend.h"
 
+#include "platform/thread_crossing.h"
+
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 #include <gst/video/video.h>
@@ -14,7 +16,16 @@ namespace {
 
 using Events = std::shared_ptr<PipelineEvents>;
 
-void ForgetEvents(gpointer data) { delete static_cast<Events*>(data); }
+// What the media libraries' threads are handed (a bus handler's or a
+// sink's context) is made on the worker and let go of wherever the
+// pipeline stops. Their threads come from a pool, and their starts and
+// stops are ordered by locks the thread sanitizer cannot see: each use is
+// marked as taking the context up and handing it back.
+void ForgetEvents(gpointer data)
+{
+    ThreadCrossing::Acquire(data);
+    delete static_cast<Events*>(data);
+}
 
 // What the bus handler needs to tell the audio output's failures from the
 // play's own. Lives as long as the pipeline's bus handler.
@@ -25,7 +36,11 @@ struct BusContext {
     std::atomic<bool> audioFailed{false};
 };
 
-void ForgetBusContext(gpointer data) { delete static_cast<BusContext*>(data); }
+void ForgetBusContext(gpointer data)
+{
+    ThreadCrossing::Acquire(data);
+    delete static_cast<BusContext*>(data);
+}
 
 // Counted on the streaming threads as the stream passes into the audio
 // output.
@@ -123,6 +138,7 @@ void OnError(BusContext& context, GstMessage* message)
 // Called on whichever thread posts the message; never waits.
 GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data)
 {
+    ThreadCrossing::Acquire(data);
     BusContext& context = *static_cast<BusContext*>(data);
     PipelineEvents& events = *context.events;
     switch (GST_MESSAGE_TYPE(message)) {
@@ -141,6 +157,7 @@ GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data)
     }
     // A dropped message is the handler's to let go of; it holds its sender.
     gst_message_unref(message);
+    ThreadCrossing::Release(data);
     return GST_BUS_DROP;
 }
 
@@ -168,13 +185,14 @@ QImage ImageOf(GstSample* sample)
 // Streaming thread.
 GstFlowReturn OnNewSample(GstAppSink* sink, gpointer data)
 {
-    GstSample* sample = gst_app_sink_pull_sample(sink);
-    if (!sample)
-        return GST_FLOW_OK;
-    QImage frame = ImageOf(sample);
-    gst_sample_unref(sample);
-    if (!frame.isNull())
-        (*static_cast<Events*>(data))->Frame(std::move(frame));
+    ThreadCrossing::Acquire(data);
+    if (GstSample* sample = gst_app_sink_pull_sample(sink)) {
+        QImage frame = ImageOf(sample);
+        gst_sample_unref(sample);
+        if (!frame.isNull())
+            (*static_cast<Events*>(data))->Frame(std::move(frame));
+    }
+    ThreadCrossing::Release(data);
     return GST_FLOW_OK;
 }
 
@@ -189,7 +207,9 @@ GstElement* MakeVideoSink(const Events& events)
     gst_caps_unref(caps);
     GstAppSinkCallbacks callbacks = {};
     callbacks.new_sample = OnNewSample;
-    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, new Events(events), ForgetEvents);
+    auto* context = new Events(events);
+    ThreadCrossing::Release(context);
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, context, ForgetEvents);
     return sink;
 }
 
@@ -313,6 +333,7 @@ public:
         context->events = std::move(events);
         context->audio = audio;
         context->ended = &pipeline->ended;
+        ThreadCrossing::Release(context);
         GstBus* bus = gst_element_get_bus(playbin);
         gst_bus_set_sync_handler(bus, OnBusMessage, context, ForgetBusContext);
         gst_object_unref(bus);
