@@ -265,9 +265,10 @@ void GoOnSilently(MediaBackend* backend, const Box& box, int leg, const QString&
         box->Post(Event::Ended);
         return;
     }
-    if (!BuildLeg(backend, box, position))
+    const bool fromStart = position <= 0;
+    if (!BuildLeg(backend, box, fromStart ? -1 : position))
         return;
-    if (position > 0)
+    if (!fromStart)
         backend->Pause(box->pipeline); // plays from `position` once prerolled (see Leg)
     else
         box->started = MediaEngine::Play(backend, box->pipeline);
