@@ -101,10 +101,14 @@ std::function<void()> NextForWorker(State& s, std::unique_lock<std::mutex>& lock
             counted = false;
             return work;
         }
-        if (s.delayed.empty())
+        if (s.delayed.empty()) {
             s.workerWakes.wait(lock);
-        else
-            s.workerWakes.wait_until(lock, s.delayed.begin()->first);
+        } else {
+            // A copy: the run's end may take the delayed work away while
+            // this thread waits.
+            const Clock::time_point due = s.delayed.begin()->first;
+            s.workerWakes.wait_until(lock, due);
+        }
     }
 }
 
