@@ -118,14 +118,21 @@ void SetAudio(int generation, Audio audio)
     g_audioKnown.notify_all();
 }
 
-// The media stack is off for the run: nothing will ever be built.
-void GoUnavailable()
+// No sound for the rest of the run; a check still under way no longer
+// counts.
+void AudioUnusableFromNowOn()
 {
-    g_state = State::Unavailable;
     std::lock_guard lock(g_audioMutex);
     ++g_checkGeneration;
     g_audio = Audio::Unusable;
     g_audioKnown.notify_all();
+}
+
+// The media stack is off for the run: nothing will ever be built.
+void GoUnavailable()
+{
+    g_state = State::Unavailable;
+    AudioUnusableFromNowOn();
 }
 
 // Opens the audio output once, off the worker. A sound server that accepts
@@ -171,13 +178,10 @@ MediaBackend* EnsureStarted(const QByteArray& modulePath)
 // On the user-interface thread: hands work to the worker, with what the
 // worker needs to know beforehand. When the worker cannot run, the media
 // stack goes off for the run and the work learns so at once, here.
-void Hand(std::function<void(MediaBackend*)> work, const std::chrono::milliseconds* delay = nullptr)
+void Hand(std::function<void(MediaBackend*)> work)
 {
     Prepare();
-    auto onWorker = [work, path = g_modulePath] { work(EnsureStarted(path)); };
-    const bool handed =
-        delay ? MediaWorker::PostAfter(*delay, std::move(onWorker)) : MediaWorker::Post(std::move(onWorker));
-    if (handed || delay)
+    if (MediaWorker::Post([work, path = g_modulePath] { work(EnsureStarted(path)); }))
         return;
     if (g_state == State::NotTried)
         GoUnavailable();
@@ -216,7 +220,7 @@ void RunFromMediaThread(std::function<void(MediaBackend*)> work)
 
 void RunAfter(std::chrono::milliseconds delay, std::function<void(MediaBackend*)> work)
 {
-    Hand(std::move(work), &delay);
+    MediaWorker::PostAfter(delay, [work = std::move(work)] { work(g_backend); });
 }
 
 std::string AudioOutputForNewPipeline()
@@ -257,13 +261,7 @@ void Discard(MediaBackend* backend, MediaPipeline* pipeline, std::shared_future<
 
 void AudioOutputFailed(const QString& problem)
 {
-    {
-        std::lock_guard lock(g_audioMutex);
-        // A check still under way no longer counts.
-        ++g_checkGeneration;
-        g_audio = Audio::Unusable;
-        g_audioKnown.notify_all();
-    }
+    AudioUnusableFromNowOn();
     // Said once per run: MediaFaults keeps count.
     Runtime::PostFromAnyThread([problem] { MediaFaults::ReportSoundOutput(problem); });
 }

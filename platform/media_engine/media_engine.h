@@ -41,7 +41,8 @@ void Run(std::function<void(MediaBackend* backend)> work);
 // From the worker or a media library's thread, once the media stack runs:
 // runs work on the worker; dropped when the run has ended.
 void RunFromMediaThread(std::function<void(MediaBackend* backend)> work);
-// As Run, once `delay` has passed; dropped when the run ends first.
+// From the worker, once the media stack runs: runs work on the worker once
+// `delay` has passed; dropped when the run ends first.
 void RunAfter(std::chrono::milliseconds delay, std::function<void(MediaBackend* backend)> work);
 
 // On the media worker: where a new pipeline sends its sound, empty for
