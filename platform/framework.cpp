@@ -11,6 +11,20 @@
 
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KEZ_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KEZ_LEAK_CHECKER 1
+#endif
+#endif
+
+#ifdef KEZ_LEAK_CHECKER
+#include <sanitizer/lsan_interface.h>
+// What the leak checker's own run at exit ends a leaking process with.
+constexpr int kLeakExitCode = 23;
+#endif
+
 namespace Framework {
 
 using Runtime::ExitCode;
@@ -27,6 +41,18 @@ void QuitAfterLastWindow(int openWindowsLeft)
     const Application* app = Application::Registered();
     if (openWindowsLeft == 0 && app && app->AutoQuit())
         Quit(0);
+}
+
+// The quick way out skips the leak checker's own run at exit; a sanitized
+// build runs it here, and a leak still fails the process.
+void CheckForLeaksBeforeQuickExit()
+{
+#ifdef KEZ_LEAK_CHECKER
+    if (__lsan_do_recoverable_leak_check() != 0) {
+        std::fflush(nullptr);
+        ::_exit(kLeakExitCode);
+    }
+#endif
 }
 
 } // namespace
@@ -59,6 +85,7 @@ int Finish(int status)
     ReleaseApplicationObject();
     if (!MediaEngine::Finish()) {
         std::fflush(nullptr);
+        CheckForLeaksBeforeQuickExit();
         ::_exit(status);
     }
     return status;

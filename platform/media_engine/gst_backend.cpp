@@ -34,12 +34,48 @@ struct BusContext {
     GstElement* audio = nullptr;        // not held: the pipeline holds it
     std::atomic<bool>* ended = nullptr; // the pipeline's, which outlives its bus
     std::atomic<bool> audioFailed{false};
+    // Where each call of the handler marks its end. Calls from two
+    // streaming threads may overlap, so one call's end is not marked as
+    // coming before the next call: only the context's release takes it up.
+    char handlerEnded = 0;
 };
 
 void ForgetBusContext(gpointer data)
 {
+    auto* context = static_cast<BusContext*>(data);
+    ThreadCrossing::Acquire(&context->handlerEnded);
     ThreadCrossing::Acquire(data);
-    delete static_cast<BusContext*>(data);
+    delete context;
+}
+
+// How long a probe of the audio output waits for its end before it gives
+// up; the media engine has long decided by then. A healthy output is
+// through in moments.
+constexpr GstClockTime kProbeGiveUp = 10 * GST_SECOND;
+
+// A few milliseconds of silence into `sink`, which the pipeline takes over;
+// nothing when the elements cannot be had.
+GstElement* MakeProbe(GstElement* sink)
+{
+    GstElement* pipeline = gst_pipeline_new(nullptr);
+    GstElement* source = gst_element_factory_make("audiotestsrc", nullptr);
+    GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
+    GstElement* resample = gst_element_factory_make("audioresample", nullptr);
+    if (!pipeline || !source || !convert || !resample) {
+        for (GstElement* element : {pipeline, source, convert, resample})
+            if (element)
+                gst_object_unref(gst_object_ref_sink(element));
+        gst_object_unref(sink);
+        return nullptr;
+    }
+    g_object_set(source, "wave", 4 /* silence */, "num-buffers", 3, "samplesperbuffer", 256, nullptr);
+    gst_bin_add_many(GST_BIN(pipeline), source, convert, resample, sink, nullptr);
+    gst_object_unref(sink); // the pipeline holds it now
+    if (!gst_element_link_many(source, convert, resample, sink, nullptr)) {
+        gst_object_unref(gst_object_ref_sink(pipeline));
+        return nullptr;
+    }
+    return GST_ELEMENT(gst_object_ref_sink(pipeline));
 }
 
 // Counted on the streaming threads as the stream passes into the audio
@@ -157,7 +193,7 @@ GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data)
     }
     // A dropped message is the handler's to let go of; it holds its sender.
     gst_message_unref(message);
-    ThreadCrossing::Release(data);
+    ThreadCrossing::Release(&context.handlerEnded);
     return GST_BUS_DROP;
 }
 
@@ -235,16 +271,6 @@ void WatchAudioTraffic(GstElement* audio, AudioTraffic& traffic)
     gst_object_unref(pad);
 }
 
-// Still opening its device: a sound server that took the connection and
-// never answers keeps it there for good.
-bool StillOpening(GstElement* element)
-{
-    GST_OBJECT_LOCK(element);
-    const bool opening = GST_STATE(element) == GST_STATE_NULL && GST_STATE_NEXT(element) == GST_STATE_READY;
-    GST_OBJECT_UNLOCK(element);
-    return opening;
-}
-
 // Counts the streaming tasks of every pad in the pipeline by state.
 void CountTasks(GstElement* pipeline, int& running, int& paused)
 {
@@ -289,16 +315,29 @@ public:
         return started;
     }
 
-    bool AudioOutputWorks(const std::string& audioOutput) override
+    bool AudioOutputPlays(const std::string& audioOutput) override
     {
         GstElement* sink = MakeAudioSink(audioOutput);
         if (!sink)
             return false;
-        const bool opened = gst_element_set_state(sink, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
-        const bool usable = opened && !FellBackToFakeOutput(sink);
-        gst_element_set_state(sink, GST_STATE_NULL);
-        gst_object_unref(sink);
-        return usable;
+        GstElement* probe = MakeProbe(sink);
+        if (!probe)
+            return false;
+        const GstStateChangeReturn started = gst_element_set_state(probe, GST_STATE_PLAYING);
+        bool reachedEnd = false;
+        if (started != GST_STATE_CHANGE_FAILURE) {
+            GstBus* bus = gst_element_get_bus(probe);
+            GstMessage* message =
+                gst_bus_timed_pop_filtered(bus, kProbeGiveUp, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+            reachedEnd = message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
+            if (message)
+                gst_message_unref(message);
+            gst_object_unref(bus);
+        }
+        const bool real = reachedEnd && !FellBackToFakeOutput(sink);
+        gst_element_set_state(probe, GST_STATE_NULL);
+        gst_object_unref(probe);
+        return real;
     }
 
     MediaPipeline* Build(const PipelineRequest& request, std::shared_ptr<PipelineEvents> events) override
@@ -390,12 +429,6 @@ public:
             const AudioTraffic& traffic = pipeline->traffic;
             look.audioTaken = traffic.taken;
             look.audioEnded = traffic.ended;
-            // A sound output that prerolls is ready within moments of
-            // being given its stream; one held up by its sound server is not.
-            const bool prerolling =
-                look.audioTaken > 0 && !look.playing
-                && gst_element_get_state(pipeline->audio, nullptr, nullptr, 0) == GST_STATE_CHANGE_ASYNC;
-            look.audioStuck = StillOpening(pipeline->audio) || prerolling;
         }
         return look;
     }

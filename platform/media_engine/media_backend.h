@@ -18,7 +18,7 @@
 // with another one: a module left over from another build of the game is
 // reported as one that cannot be loaded, never called.
 #ifndef KEZ_MEDIA_BACKEND_INTERFACE
-#define KEZ_MEDIA_BACKEND_INTERFACE 2
+#define KEZ_MEDIA_BACKEND_INTERFACE 3
 #endif
 constexpr int kMediaBackendInterfaceVersion = KEZ_MEDIA_BACKEND_INTERFACE;
 
@@ -62,9 +62,6 @@ struct PipelineLook {
     // whether its stream has ended.
     std::uint64_t audioTaken = 0;
     bool audioEnded = false;
-    // The audio output is stuck short of playing: still opening its device,
-    // or given its stream and not yet ready to play it.
-    bool audioStuck = false;
 };
 
 // Every call may wait on the media libraries' threads: the caller is the
@@ -74,9 +71,10 @@ class MediaBackend {
 public:
     // Starts the media libraries; false when they cannot be had.
     virtual bool Start() = 0;
-    // Opens the audio output the description names and says whether it is
-    // a real one. A sound server that never answers blocks here for good.
-    virtual bool AudioOutputWorks(const std::string& audioOutput) = 0;
+    // Plays a few milliseconds of silence through a new audio output of the
+    // kind the description names, and says whether it reached its end on a
+    // real one. A sound server that never answers blocks here for good.
+    virtual bool AudioOutputPlays(const std::string& audioOutput) = 0;
     // A pipeline ready to play, or nothing.
     virtual MediaPipeline* Build(const PipelineRequest& request, std::shared_ptr<PipelineEvents> events) = 0;
     virtual void Play(MediaPipeline* pipeline) = 0;

@@ -5,6 +5,7 @@
 #include "platform/folder_item.h"
 #include "platform/media_faults.h"
 #include "platform/runtime.h"
+#include "sound_output.h"
 
 #include <QFile>
 #include <QTimer>
@@ -13,36 +14,17 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <future>
-#include <mutex>
-#include <thread>
+#include <memory>
 
 namespace MediaEngine {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// How long after the audio check began a new pipeline may wait for its
-// verdict. The check takes a few tens of milliseconds on a warm machine and
-// several hundred on a cold first run; a sound server that never answers
-// costs plays started in that moment no more than this delay.
-constexpr auto kAudioVerdictWait = std::chrono::milliseconds(2000);
 
 enum class State { NotTried, Started, Unavailable };
 
 std::atomic<State> g_state{State::NotTried};
 // Set once, on the worker, before g_state says Started.
 MediaBackend* g_backend = nullptr;
-
-std::atomic<Audio> g_audio{Audio::Unknown};
-// Guards what the audio check shares with the worker and with tests.
-std::mutex g_audioMutex;
-std::condition_variable g_audioKnown;
-Clock::time_point g_checkBegan;
-int g_checkGeneration = 0;
-std::string g_sinkDescription = "autoaudiosink";
-std::chrono::milliseconds g_checkHold{0};
 
 // How long the run's end waits for media work under way: a stop on a
 // healthy machine takes a few milliseconds; one on a sound server that
@@ -109,55 +91,11 @@ MediaBackend* LoadBackend(const QByteArray& path)
     return backend;
 }
 
-void SetAudio(int generation, Audio audio)
-{
-    std::lock_guard lock(g_audioMutex);
-    if (generation != g_checkGeneration)
-        return;
-    g_audio = audio;
-    g_audioKnown.notify_all();
-}
-
-// No sound for the rest of the run; a check still under way no longer
-// counts.
-void AudioUnusableFromNowOn()
-{
-    std::lock_guard lock(g_audioMutex);
-    ++g_checkGeneration;
-    g_audio = Audio::Unusable;
-    g_audioKnown.notify_all();
-}
-
 // The media stack is off for the run: nothing will ever be built.
 void GoUnavailable()
 {
     g_state = State::Unavailable;
-    AudioUnusableFromNowOn();
-}
-
-// Opens the audio output once, off the worker. A sound server that accepts
-// a connection and never answers blocks that thread for good, and only that
-// thread: the game just goes on without sound.
-void CheckAudioOutput()
-{
-    std::string description;
-    std::chrono::milliseconds hold;
-    int generation;
-    {
-        std::lock_guard lock(g_audioMutex);
-        g_audio = Audio::Unknown;
-        g_checkBegan = Clock::now();
-        generation = ++g_checkGeneration;
-        description = g_sinkDescription;
-        hold = g_checkHold;
-    }
-    const bool running = MediaWorker::RunAside([description, hold, generation] {
-        std::this_thread::sleep_for(hold);
-        SetAudio(generation, g_backend->AudioOutputWorks(description) ? Audio::Usable : Audio::Unusable);
-    });
-    // With no thread to check it on, no sound is known to work.
-    if (!running)
-        SetAudio(generation, Audio::Unusable);
+    SoundOutput::Off();
 }
 
 // On the worker only.
@@ -167,7 +105,7 @@ MediaBackend* EnsureStarted(const QByteArray& modulePath)
         g_backend = LoadBackend(modulePath);
         if (g_backend) {
             g_state = State::Started;
-            CheckAudioOutput();
+            SoundOutput::Check(g_backend);
         } else {
             GoUnavailable();
         }
@@ -188,6 +126,13 @@ void Hand(std::function<void(MediaBackend*)> work)
     work(nullptr);
 }
 
+// Says a step has returned however it ends: a later step never waits for
+// good on one that threw.
+struct StepReturned {
+    std::shared_ptr<std::promise<void>> done;
+    ~StepReturned() { done->set_value(); }
+};
+
 } // namespace
 
 bool Start()
@@ -207,7 +152,7 @@ void StartInBackground(int delayMs)
     QTimer::singleShot(delayMs, [] { Hand([](MediaBackend*) {}); });
 }
 
-Audio AudioOutput() { return g_audio; }
+Audio AudioOutput() { return SoundOutput::Verdict(); }
 
 bool Unavailable() { return g_state == State::Unavailable; }
 
@@ -223,65 +168,35 @@ void RunAfter(std::chrono::milliseconds delay, std::function<void(MediaBackend*)
     MediaWorker::PostAfter(delay, [work = std::move(work)] { work(g_backend); });
 }
 
-std::string AudioOutputForNewPipeline()
+std::shared_future<void> Steer(MediaBackend* backend, MediaPipeline* pipeline, std::shared_future<void> after,
+                               std::function<void()> step)
 {
-    std::unique_lock lock(g_audioMutex);
-    g_audioKnown.wait_until(lock, g_checkBegan + kAudioVerdictWait, [] { return g_audio != Audio::Unknown; });
-    return g_audio == Audio::Usable ? g_sinkDescription : std::string();
-}
-
-std::shared_future<void> Play(MediaBackend* backend, MediaPipeline* pipeline)
-{
-    auto started = std::make_shared<std::promise<void>>();
-    std::shared_future<void> future = started->get_future().share();
-    const auto play = [backend, pipeline, started] {
-        backend->Play(pipeline);
-        started->set_value();
+    auto done = std::make_shared<std::promise<void>>();
+    std::shared_future<void> future = done->get_future().share();
+    auto take = [after, step = std::move(step), done] {
+        const StepReturned returned{done};
+        if (after.valid())
+            after.wait();
+        step();
     };
-    if (!backend->Audible(pipeline) || !MediaWorker::RunAside(play))
-        play();
-    return future;
-}
-
-void Discard(MediaBackend* backend, MediaPipeline* pipeline, std::shared_future<void> started)
-{
-    // A silent pipeline touches no sound server: stopping it takes moments.
-    // An audible one with no thread to stop it on is left as it is (the
-    // fault was reported): better a sound played out than a stuck worker.
-    if (backend->Audible(pipeline)) {
-        MediaWorker::RunAside([backend, pipeline, started] {
-            if (started.valid())
-                started.wait();
-            backend->Discard(pipeline);
-        });
-    } else {
-        backend->Discard(pipeline);
+    if (!backend->Audible(pipeline)) {
+        take();
+        return future;
     }
-}
-
-void AudioOutputFailed(const QString& problem)
-{
-    AudioUnusableFromNowOn();
-    // Said once per run: MediaFaults keeps count.
-    Runtime::PostFromAnyThread([problem] { MediaFaults::ReportSoundOutput(problem); });
+    if (MediaWorker::RunAside(std::move(take)))
+        return future;
+    return {};
 }
 
 bool Finish() { return MediaWorker::Drain(kFinishGrace); }
 
 void SetAudioOutputForTests(const char* description, bool checkAgain)
 {
-    {
-        std::lock_guard lock(g_audioMutex);
-        g_sinkDescription = description;
-    }
+    SoundOutput::SetForTests(description);
     if (checkAgain && g_state == State::Started)
-        CheckAudioOutput();
+        SoundOutput::Check(g_backend);
 }
 
-void HoldAudioCheckForTests(int ms)
-{
-    std::lock_guard lock(g_audioMutex);
-    g_checkHold = std::chrono::milliseconds(ms);
-}
+void HoldAudioCheckForTests(int ms) { SoundOutput::HoldCheckForTests(std::chrono::milliseconds(ms)); }
 
 } // namespace MediaEngine

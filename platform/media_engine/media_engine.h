@@ -15,8 +15,8 @@ struct MediaPipeline;
 // sound, or in the background once the first screen is up, never before
 // that, so the program does not even map the media libraries until then.
 // Whether sound can be heard is found out away from both the
-// user-interface thread and the worker: a sound server that never answers
-// costs the game its sound and nothing else.
+// user-interface thread and the worker (SoundOutput): a sound server that
+// never answers costs the game its sound and nothing else.
 namespace MediaEngine {
 
 // Starts the media stack once and waits for it; false when it cannot be had
@@ -45,29 +45,16 @@ void RunFromMediaThread(std::function<void(MediaBackend* backend)> work);
 // `delay` has passed; dropped when the run ends first.
 void RunAfter(std::chrono::milliseconds delay, std::function<void(MediaBackend* backend)> work);
 
-// On the media worker: where a new pipeline sends its sound, empty for
-// nowhere. While the check of the audio output is under way it waits for
-// the verdict, a bounded moment after the check began, so a play started
-// early still gets its sound.
-std::string AudioOutputForNewPipeline();
-
-// On the media worker: starts a pipeline playing. One with a real audio
-// output opens its device as it starts, which blocks for good on a sound
-// server that took the connection and never answers: it starts away from
-// the worker (see MediaWorker::RunAside). `started` is set once the start
-// has returned.
-std::shared_future<void> Play(MediaBackend* backend, MediaPipeline* pipeline);
-
-// On the media worker: stops a pipeline and lets go of it, once its start
-// (from Play) has returned. One with a real audio output is stopped away
-// from the worker: a stop that hangs on a stuck sound server holds up no
-// later play.
-void Discard(MediaBackend* backend, MediaPipeline* pipeline, std::shared_future<void> started);
-
-// On the media worker: the audio output failed or stopped answering during
-// a play. Every play from now on is silent, with no new check; the player
-// hears of it once per run.
-void AudioOutputFailed(const QString& problem);
+// On the media worker: a step of a pipeline's play (its start, a rewind,
+// its stop), taken once the step `after` has returned. One with a real
+// audio output may wait on the sound server for good (opening its device,
+// a flushing seek, a stop): it is taken away from the worker (see
+// MediaWorker::RunAside), so a stuck sound server holds up no later play.
+// The future is ready once the step has returned; it is invalid when the
+// step was not taken (no thread could be had for it: the worker itself
+// never waits on the sound library).
+std::shared_future<void> Steer(MediaBackend* backend, MediaPipeline* pipeline, std::shared_future<void> after,
+                               std::function<void()> step);
 
 // The end of the run: the media worker finishes what it was given, a short
 // moment at most. False when work is still stuck in the media libraries
@@ -80,8 +67,8 @@ bool Finish();
 // with `checkAgain` false, the verdict on the output before it stands (an
 // output that fails only once it plays).
 void SetAudioOutputForTests(const char* description, bool checkAgain = true);
-// Tests of a slow audio check: every check from now on answers only after
-// this long.
+// Tests of a slow first audio check: every check from now on answers only
+// after this long.
 void HoldAudioCheckForTests(int ms);
 
 } // namespace MediaEngine

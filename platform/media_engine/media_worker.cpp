@@ -7,6 +7,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace MediaWorker {
 namespace {
@@ -38,6 +39,7 @@ struct State {
     std::deque<std::function<void()>> asideQueue;
     int asideThreads = 0;
     int idleAsideThreads = 0;
+    bool asideFailureSaid = false; // a pool thread that cannot start is said once
 
     int unfinished = 0;
     std::condition_variable allFinished;
@@ -221,9 +223,9 @@ bool RunAside(std::function<void()> work)
     std::string why;
     bool taken = false;
     {
+        // Taken while the run's end drains too: work under way hands its
+        // stops aside, and they run, or count as left behind.
         std::lock_guard lock(s.mutex);
-        if (s.draining)
-            return false;
         s.asideQueue.push_back(std::move(work));
         ++s.unfinished;
         // Idle threads not yet woken for earlier work are spoken for.
@@ -244,6 +246,8 @@ bool RunAside(std::function<void()> work)
             s.asideQueue.pop_back();
             --s.unfinished;
         }
+        if (std::exchange(s.asideFailureSaid, true))
+            return taken;
     }
     SayFault(why.c_str());
     return taken;

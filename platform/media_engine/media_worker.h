@@ -23,8 +23,9 @@ bool PostAfter(std::chrono::milliseconds delay, std::function<void()> work);
 // server, opening a sound server that never answers) on a thread of a small
 // pool beside the worker. A pool thread that hangs holds up only its own
 // piece; the pool never grows past a few threads, and work given while all
-// of them are busy waits for one. False when no pool thread could be had
-// at all.
+// of them are busy waits for one. Taken while the run's end drains too:
+// work under way hands its stops aside. False when no pool thread could be
+// had at all; that is reported once per run.
 bool RunAside(std::function<void()> work);
 
 // What escapes a piece of work (an exception, or a thread that cannot be
@@ -33,8 +34,8 @@ bool RunAside(std::function<void()> work);
 using FaultHandler = std::function<void(const char* what)>;
 void SetFaultHandler(FaultHandler handler);
 
-// The end of the run: takes no more work and waits up to `grace` for what
-// is under way. True when all of it finished; false when some of it is
+// The end of the run: takes no more work for the worker and waits up to
+// `grace` for what is under way, on the worker and beside it. True when all of it finished; false when some of it is
 // still stuck in the media libraries, and the process must then end without
 // running its static destructors or unloading libraries under it.
 bool Drain(std::chrono::milliseconds grace);

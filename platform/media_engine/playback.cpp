@@ -3,6 +3,7 @@
 #include "media_backend.h"
 #include "media_engine.h"
 #include "platform/runtime.h"
+#include "sound_output.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <future>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -28,11 +30,9 @@ constexpr auto kWatchInterval = 250ms;
 // file is broken (see MediaBackend's Look). A healthy play that is only
 // slow to preroll never stays there for long.
 constexpr auto kStreamStallLimit = 1s;
-// The audio output took nothing in for this long while the play ran, or
-// stayed stuck short of playing: the sound server stopped answering.
-constexpr auto kAudioStallLimit = 2s;
 
 int g_live = 0;
+std::atomic<int> g_startHoldMs{0};
 
 } // namespace
 
@@ -49,10 +49,12 @@ struct Playback::Mailbox final : std::enable_shared_from_this<Mailbox> {
     bool open = true;         // until its playback lets go of it
     QImage frame;             // the newest picture, not yet taken
     bool framePosted = false; // a call to take it is on its way
-
+    bool ended = false;       // the current pipeline's end was passed on
     // Which pipeline's news counts: a play that went on without sound has a
-    // new one, and the old one's last words are dropped.
-    std::atomic<int> leg{0};
+    // new one, and the old one's last words are dropped. Moved on by the
+    // worker only, under the lock, so news checked against it is posted
+    // before the move or not at all.
+    int leg = 0;
 
     // User-interface thread only.
     bool alive = true;
@@ -63,14 +65,22 @@ struct Playback::Mailbox final : std::enable_shared_from_this<Mailbox> {
     const bool needsSound;
     // Nothing until built, and again once handed to be stopped.
     MediaPipeline* pipeline = nullptr;
-    // Set once the pipeline's start has returned (see MediaEngine::Play).
-    std::shared_future<void> started;
-    struct Watch {
-        std::optional<Clock::time_point> streamingStoppedSince;
-        std::optional<Clock::time_point> audioStuckSince;
-        std::uint64_t audioTaken = 0;
-        std::int64_t position = 0;
-    } watch;
+    // Ready once the pipeline's last step (its start, a rewind) has
+    // returned (see MediaEngine::Steer).
+    std::shared_future<void> lastStep;
+    bool watched = false; // a look is on its way
+    std::optional<Clock::time_point> streamingStoppedSince;
+    std::int64_t position = 0;
+    std::optional<SoundOutput::PlayWatch> sound; // with a real output only
+
+    // Worker only: the next pipeline's number; news of earlier ones is
+    // dropped from here on.
+    int NextLeg()
+    {
+        std::lock_guard lock(mutex);
+        ended = false;
+        return ++leg;
+    }
 
     bool Closed()
     {
@@ -78,21 +88,36 @@ struct Playback::Mailbox final : std::enable_shared_from_this<Mailbox> {
         return !open;
     }
 
-    void Post(Event event, const QString& problem = {}, bool audible = false)
+    bool Ended()
     {
         std::lock_guard lock(mutex);
-        if (!open)
+        return ended;
+    }
+
+    // Worker only, after a rewind: the pipeline plays again.
+    void Resumed()
+    {
+        std::lock_guard lock(mutex);
+        ended = false;
+    }
+
+    // From pipeline `from`: heard only while it is the play's current one.
+    void Post(int from, Event event, const QString& problem = {}, bool audible = false)
+    {
+        std::lock_guard lock(mutex);
+        if (!open || from != leg)
             return;
+        ended = ended || event == Event::Ended;
         Runtime::PostFromAnyThread(
             [box = shared_from_this(), event, problem, audible] { box->Deliver(event, problem, audible); });
     }
 
     // Leaves the newest picture and asks the owner to take it, once until it
     // has.
-    void PostFrame(QImage newest)
+    void PostFrame(int from, QImage newest)
     {
         std::lock_guard lock(mutex);
-        if (!open)
+        if (!open || from != leg)
             return;
         frame = std::move(newest);
         if (framePosted)
@@ -156,19 +181,11 @@ public:
     // start.
     Leg(Box box, int number, std::int64_t resumeAt) : box_(std::move(box)), number_(number), resumeAt_(resumeAt) {}
 
-    void Ended() override
-    {
-        if (Current())
-            box_->Post(Event::Ended);
-    }
-    void Failed(const QString& problem) override
-    {
-        if (Current())
-            box_->Post(Event::Failed, problem);
-    }
+    void Ended() override { box_->Post(number_, Event::Ended); }
+    void Failed(const QString& problem) override { box_->Post(number_, Event::Failed, problem); }
     void Prerolled() override
     {
-        if (resumeAt_ < 0 || !Current() || resumed_.exchange(true))
+        if (resumeAt_ < 0 || resumed_.exchange(true))
             return;
         MediaEngine::RunFromMediaThread([box = box_, leg = number_, at = resumeAt_](MediaBackend* backend) {
             PlayFromWhereItStood(backend, box, leg, at);
@@ -176,47 +193,68 @@ public:
     }
     void AudioFailed(const QString& problem) override
     {
-        if (!Current())
-            return;
         MediaEngine::RunFromMediaThread(
             [box = box_, leg = number_, problem](MediaBackend* backend) { GoOnSilently(backend, box, leg, problem); });
     }
-    void Frame(QImage frame) override
-    {
-        if (Current())
-            box_->PostFrame(std::move(frame));
-    }
+    void Frame(QImage frame) override { box_->PostFrame(number_, std::move(frame)); }
 
 private:
-    bool Current() const { return box_->leg == number_; }
-
     Box box_;
     const int number_;
     const std::int64_t resumeAt_;
     std::atomic<bool> resumed_{false};
 };
 
-void Watch(MediaBackend* backend, const Box& box, int leg);
+void Watch(MediaBackend* backend, const Box& box);
 
-void WatchLater(const Box& box, int leg)
+// One look on its way at most, at whichever pipeline is the play's current
+// one by then.
+void WatchLater(const Box& box)
 {
-    MediaEngine::RunAfter(kWatchInterval, [box, leg](MediaBackend* backend) { Watch(backend, box, leg); });
+    if (std::exchange(box->watched, true))
+        return;
+    MediaEngine::RunAfter(kWatchInterval, [box](MediaBackend* backend) {
+        box->watched = false;
+        Watch(backend, box);
+    });
 }
 
 // On the worker: a new pipeline for the play, which from now on is the one
 // heard. False when none could be built (the owner is told).
 bool BuildLeg(MediaBackend* backend, const Box& box, std::int64_t resumeAt)
 {
-    const int number = ++box->leg;
-    box->watch = {};
+    const int number = box->NextLeg();
+    box->streamingStoppedSince.reset();
+    box->lastStep = {};
     box->pipeline = backend->Build(box->request, std::make_shared<Leg>(box, number, resumeAt));
-    box->started = {};
     if (!box->pipeline) {
-        box->Post(Event::Failed, QStringLiteral("cannot be played (no media decoders could be started)"));
+        box->Post(number, Event::Failed, QStringLiteral("cannot be played (no media decoders could be started)"));
         return false;
     }
-    box->Post(Event::Built, {}, !box->request.audioOutput.empty());
+    const bool audible = !box->request.audioOutput.empty();
+    if (audible)
+        box->sound.emplace(Clock::now());
+    else
+        box->sound.reset();
+    box->Post(number, Event::Built, {}, audible);
     return true;
+}
+
+// On the worker: starts the play's current pipeline. One with a real
+// output that no thread could be had for never starts here: the play goes
+// on without sound (the missing thread was reported).
+void Start(MediaBackend* backend, const Box& box)
+{
+    MediaPipeline* pipeline = box->pipeline;
+    box->lastStep = MediaEngine::Steer(backend, pipeline, {}, [backend, pipeline] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(g_startHoldMs));
+        backend->Play(pipeline);
+    });
+    if (!box->lastStep.valid()) {
+        GoOnSilently(backend, box, box->leg, {});
+        return;
+    }
+    WatchLater(box);
 }
 
 // On the worker: builds the play's pipeline and starts it. A play whose
@@ -226,53 +264,73 @@ bool BuildLeg(MediaBackend* backend, const Box& box, std::int64_t resumeAt)
 void BuildAndPlay(MediaBackend* backend, const Box& box)
 {
     if (!backend) {
-        box->Post(Event::Failed);
+        box->Post(box->leg, Event::Failed);
         return;
     }
     if (box->Closed())
         return;
-    box->request.audioOutput = MediaEngine::AudioOutputForNewPipeline();
+    box->request.audioOutput = SoundOutput::ForNewPipeline();
     if (box->Closed())
         return;
     if (box->needsSound && box->request.audioOutput.empty()) {
-        box->Post(Event::Ended);
+        box->Post(box->leg, Event::Ended);
         return;
     }
-    if (!BuildLeg(backend, box, -1))
-        return;
-    box->started = MediaEngine::Play(backend, box->pipeline);
-    WatchLater(box, box->leg);
+    if (BuildLeg(backend, box, -1))
+        Start(backend, box);
 }
 
-// On the worker: the play's sound output failed or stopped answering. The
-// play goes on from where it stood, as it would have played with no sound
-// output at all: a sound ends, a movie goes on silently on a new pipeline.
+// On the worker: stops the play's pipeline, away from the worker when it
+// has a real output, once its last step has returned. Nothing is heard of
+// it from here on.
+void LetGo(MediaBackend* backend, const Box& box)
+{
+    box->NextLeg();
+    MediaPipeline* pipeline = std::exchange(box->pipeline, nullptr);
+    if (!pipeline)
+        return;
+    // With no thread to stop an audible one on, it is left as it is (the
+    // fault was reported): better a sound played out than a stuck worker.
+    MediaEngine::Steer(backend, pipeline, box->lastStep, [backend, pipeline] { backend->Discard(pipeline); });
+    box->lastStep = {};
+}
+
+// On the worker: the play's sound output failed or stopped answering (or
+// no thread could be had to start it on: `problem` is then empty, and the
+// player has heard of it). The play goes on from where it stood, as it
+// would have played with no sound output at all: a sound ends, a movie
+// goes on silently on a new pipeline. A play that already ended stays so.
 // The old pipeline is stopped away from the worker; if its sound server
 // never answers, that stop never ends, and holds up nothing.
 void GoOnSilently(MediaBackend* backend, const Box& box, int leg, const QString& problem)
 {
     if (!backend || leg != box->leg || !box->pipeline || box->request.audioOutput.empty())
         return;
-    MediaEngine::AudioOutputFailed(problem);
     const PipelineLook look = backend->Look(box->pipeline);
-    const std::int64_t position = look.position >= 0 ? look.position : box->watch.position;
-    ++box->leg; // the old pipeline's last words are not heard
-    MediaEngine::Discard(backend, std::exchange(box->pipeline, nullptr), box->started);
+    if (look.ended || box->Ended())
+        return;
+    if (problem.isEmpty())
+        SoundOutput::Off();
+    else
+        SoundOutput::Failed(problem);
+    const std::int64_t position = look.position >= 0 ? look.position : box->position;
+    LetGo(backend, box);
     box->request.audioOutput.clear();
     if (box->Closed())
         return;
     if (box->needsSound) {
-        box->Post(Event::Ended);
+        box->Post(box->leg, Event::Ended);
         return;
     }
     const bool fromStart = position <= 0;
     if (!BuildLeg(backend, box, fromStart ? -1 : position))
         return;
-    if (!fromStart)
-        backend->Pause(box->pipeline); // plays from `position` once prerolled (see Leg)
-    else
-        box->started = MediaEngine::Play(backend, box->pipeline);
-    WatchLater(box, box->leg);
+    if (fromStart) {
+        Start(backend, box);
+        return;
+    }
+    backend->Pause(box->pipeline); // plays from `position` once prerolled (see Leg)
+    WatchLater(box);
 }
 
 void PlayFromWhereItStood(MediaBackend* backend, const Box& box, int leg, std::int64_t position)
@@ -295,46 +353,33 @@ bool HeldFor(std::optional<Clock::time_point>& since, bool holds, Clock::duratio
     return now - *since >= limit;
 }
 
-// On the worker, every little while, for one play, with one look under
-// way at most: a play whose stream stopped before anything played fails;
-// one whose sound output stopped answering goes on without it. Decided
-// from the pipeline's own state held over a stretch of time, never from
-// one glance in the middle of its preroll.
-void Watch(MediaBackend* backend, const Box& box, int leg)
+// On the worker, every little while, for one play: a play whose stream
+// stopped before anything played fails; one whose sound is held while its
+// output is found stuck goes on without it (SoundOutput). Decided from the
+// pipeline's own state over a stretch of time, never from one glance in
+// the middle of its preroll.
+void Watch(MediaBackend* backend, const Box& box)
 {
-    if (!backend || leg != box->leg || !box->pipeline || box->Closed())
+    if (!backend || !box->pipeline || box->Closed())
         return;
+    const int leg = box->leg;
     const PipelineLook look = backend->Look(box->pipeline);
-    Playback::Mailbox::Watch& watch = box->watch;
     if (look.position >= 0)
-        watch.position = look.position;
+        box->position = look.position;
 
     const bool stopped = !look.playing && !look.ended && look.streamingStopped;
-    if (HeldFor(watch.streamingStoppedSince, stopped, kStreamStallLimit)) {
-        box->Post(Event::Failed, QStringLiteral("cannot be played (its stream stopped before anything played)"));
+    if (HeldFor(box->streamingStoppedSince, stopped, kStreamStallLimit)) {
+        box->Post(leg, Event::Failed, QStringLiteral("cannot be played (its stream stopped before anything played)"));
         return;
     }
-
-    const bool audible = !box->request.audioOutput.empty();
-    if (audible && !look.ended) {
-        // While playing, sound in use always moves on; short of playing,
-        // the output says itself whether it is stuck.
-        const bool inUse = look.audioTaken > 0 && !look.audioEnded;
-        // A start that has not returned is one held up opening the device.
-        const bool startHeld =
-            box->started.valid() && box->started.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
-        const bool stuck = look.playing ? inUse && look.audioTaken == watch.audioTaken : look.audioStuck || startHeld;
-        watch.audioTaken = look.audioTaken;
-        if (HeldFor(watch.audioStuckSince, stuck, kAudioStallLimit)) {
-            GoOnSilently(backend, box, leg, QStringLiteral("it stopped answering"));
-            return;
-        }
+    if (box->sound && box->sound->MustGoSilent(backend, look)) {
+        GoOnSilently(backend, box, leg, QStringLiteral("it stopped answering"));
+        return;
     }
-
     // A silent play under way, or one at its end, has nothing left to watch.
-    const bool watching = !look.ended && (audible ? !look.audioEnded : !look.playing);
+    const bool watching = !look.ended && (box->sound ? !look.audioEnded : !look.playing);
     if (watching)
-        WatchLater(box, leg);
+        WatchLater(box);
 }
 
 } // namespace
@@ -367,6 +412,8 @@ Playback::~Playback()
 
 int Playback::LiveCount() { return g_live; }
 
+void Playback::HoldStartsForTests(int ms) { g_startHoldMs = ms; }
+
 void Playback::Begin()
 {
     PipelineRequest request;
@@ -384,9 +431,8 @@ void Playback::Retire()
     mailbox_->Close();
     hasSound_ = false;
     MediaEngine::Run([box = std::move(mailbox_)](MediaBackend* backend) {
-        ++box->leg;
-        if (backend && box->pipeline)
-            MediaEngine::Discard(backend, std::exchange(box->pipeline, nullptr), box->started);
+        if (backend)
+            LetGo(backend, box);
     });
     mailbox_.reset();
 }
@@ -414,8 +460,14 @@ void Playback::Rewind()
     if (!mailbox_)
         return;
     MediaEngine::Run([box = mailbox_](MediaBackend* backend) {
-        if (backend && box->pipeline)
-            backend->Rewind(box->pipeline);
+        MediaPipeline* pipeline = box->pipeline;
+        if (!backend || !pipeline)
+            return;
+        box->Resumed();
+        // A flushing seek waits on the sound output, like a start.
+        box->lastStep =
+            MediaEngine::Steer(backend, pipeline, box->lastStep, [backend, pipeline] { backend->Rewind(pipeline); });
+        WatchLater(box);
     });
 }
 

@@ -60,6 +60,10 @@ public:
     // Playbacks alive in the process, movies' and sounds' alike.
     static int LiveCount();
 
+    // Tests of a slow machine: every play with a real audio output from now
+    // on starts only this long after it was built.
+    static void HoldStartsForTests(int ms);
+
     struct Mailbox;
     // The owner's handlers and Playback's own: the play's pipeline was built
     // with a real audio output or without one.
