@@ -3,8 +3,15 @@
 // silently and end by themselves, the window still closes when asked), and
 // without its media module (lib/ beside bin/) every movie ends at once and
 // the player hears of the missing module once.
+//
+// And on a real sound server: a private one the row starts for itself and
+// freezes or kills at a chosen moment of a game. Every step of the game
+// still comes in its time, the player hears of the sound output once, and
+// QUIT still ends the game at once.
 
 #include "support/layout_run.h"
+#include "support/level_test.h"
+#include "support/private_sound_server.h"
 #include "support/qt_app.h"
 #include "support/reported_errors.h"
 
@@ -15,12 +22,19 @@
 #include "platform/media_engine/media_worker.h"
 #include "platform/media_engine/movie.h"
 #include "platform/media_engine/playback.h"
+#include "platform/media_engine/sound.h"
+#include "platform/movie_player.h"
+#include "platform/random.h"
 #include "platform/window.h"
+#include "screens/level_screen.h"
 #include "screens/w_start.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -30,6 +44,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -113,6 +128,14 @@ void WithAStuckSoundServer(ScenarioLayout& layout)
         ADD_FAILURE() << "the silent sound server does not listen";
     layout.LinkFixture();
     layout.SetEnvironment(QStringLiteral("PULSE_SERVER"), QString::fromLatin1(server.Address()));
+    // The sound client's cookie and settings stay in the layout, out of the
+    // home folder, and it never starts a server of its own.
+    const QString settings = layout.Root() + QStringLiteral("/client.conf");
+    QFile file(settings);
+    if (!file.open(QIODevice::WriteOnly) || file.write("autospawn = no\n") < 0)
+        ADD_FAILURE() << "cannot write the sound client's settings";
+    layout.SetEnvironment(QStringLiteral("PULSE_CLIENTCONFIG"), settings);
+    layout.SetEnvironment(QStringLiteral("PULSE_COOKIE"), layout.Root() + QStringLiteral("/client-cookie"));
 }
 
 void WithoutTheMediaModule(ScenarioLayout& layout)
@@ -139,6 +162,9 @@ void WithTheMediaModuleOfAnotherBuild(ScenarioLayout& layout)
 // goes away).
 constexpr char kOutputThatBlocks[] = "identity sleep-time=1000000000 ! fakesink async=false";
 constexpr char kOutputThatFails[] = "identity error-after=5 ! fakesink sync=true";
+// One that holds its first buffer before it is ready to play: the play
+// never starts, whichever call it waits in.
+constexpr char kOutputThatNeverStarts[] = "identity sleep-time=1000000000 ! fakesink";
 
 // With the fixture's short media: a countdown of 1 s and clips of a third
 // of a second. Every step must come within the media's length plus the
@@ -223,8 +249,227 @@ const ScenarioRow kWithoutSound[] = {
      [] { GameGoesOnWhenTheSoundOutputFails(kOutputThatBlocks); }, 2000},
     {"SoundOutputThatFailsMidPlayCostsOnlyTheSound", FixtureWithout({}),
      [] { GameGoesOnWhenTheSoundOutputFails(kOutputThatFails); }, 2000},
+    {"SoundOutputThatNeverLetsAPlayStartCostsOnlyTheSound", FixtureWithout({}),
+     [] { GameGoesOnWhenTheSoundOutputFails(kOutputThatNeverStarts); }, 2000},
 };
 
 SCENARIO_TABLE(PlaysOnWithoutSound, ::testing::Test, kWithoutSound);
+
+// ---- on a real sound server -------------------------------------------------------
+
+// A step of a game on a server that stopped answering: the longest fixture
+// medium (the countdown, 1 s), plus the game finding a play's output stuck
+// (the play held a while, then a probe of the output with a deadline: about
+// 2 s in all), allowed generously for a busy machine. The sound server's own
+// client gives up only after 30 s: a step that waited for it fails.
+constexpr int kServerStepBoundMs = 8000;
+// From QUIT to the end of the process, whatever is still stuck on the server.
+constexpr int kQuitBoundMs = 500;
+
+// The scenario's own sound server, started once per process. It outlives
+// the body, so a row that leaves it frozen quits with it frozen, as a
+// player's game would. The kernel kills it as the process ends, however it
+// ends; its folder lies in the layout, which goes with the scenario, unless
+// the layout's path cannot name a socket.
+PrivateSoundServer& TheServer()
+{
+    static PrivateSoundServer* const server = [] {
+        const QString root = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
+        const bool fits =
+            root.size() + 32 < static_cast<int>(sizeof(sockaddr_un::sun_path)) && !root.contains(QLatin1Char(' '));
+        return new PrivateSoundServer(fits ? root : QDir::tempPath());
+    }();
+    return *server;
+}
+
+// Waits for `done`, within the step bound, and says how long it took.
+bool Step(const QString& what, const std::function<bool()>& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const bool came = Driver::WaitFor(done, kServerStepBoundMs);
+    std::printf("step: %s %s %lld ms\n", qPrintable(what), came ? "after" : "did not come within",
+                static_cast<long long>(clock.elapsed()));
+    std::fflush(stdout);
+    EXPECT_TRUE(came) << what.toStdString() << " did not come within " << kServerStepBoundMs << " ms";
+    return came;
+}
+
+// The game's sound goes to the private server, and the audio check found it
+// usable: the row really plays on it. The start screen is up, with nothing
+// reported.
+void StartOnTheServer(const ReportedErrors& errors)
+{
+    EnsureApp();
+    PrivateSoundServer& server = TheServer();
+    ASSERT_TRUE(server.Running()) << server.Failure().toStdString();
+    server.PointThisProcessAtIt();
+    ASSERT_TRUE(MediaEngine::Start());
+    ASSERT_TRUE(Step(QStringLiteral("the audio check"),
+                     [] { return MediaEngine::AudioOutput() != MediaEngine::Audio::Unknown; }));
+    ASSERT_EQ(MediaEngine::AudioOutput(), MediaEngine::Audio::Usable)
+        << "the game found the private sound server unusable; its log:\n"
+        << server.Log().toStdString();
+    W_Start();
+    ASSERT_TRUE(errors.None());
+}
+
+// START on the start screen: level 1 opens on its first question, and its
+// countdown shows.
+QPointer<LevelScreen> StartLevelOne()
+{
+    kez::W_Start* start = Driver::FindStartScreen();
+    EXPECT_NE(start, nullptr) << "no start screen";
+    if (!start)
+        return nullptr;
+    Random::ScriptNextDraws({0});
+    Driver::Click(start->Start_Button());
+    QPointer<LevelScreen> one;
+    if (!Step(QStringLiteral("level 1 opening"), [&] { return (one = Driver::FindLevel(1)) && one->Visible(); }))
+        return nullptr;
+    if (!Step(QStringLiteral("level 1's countdown showing"),
+              [&] { return one && one->MoviePlayer1() && one->MoviePlayer1()->FramesShown() > 0; }))
+        return nullptr;
+    return one;
+}
+
+// The right or a wrong answer area, the first clip of each kind drawn.
+void Answer(LevelScreen* screen, bool right)
+{
+    const int level = screen->Record().level;
+    const int key = static_cast<int>(*screen->Record().answerGlobal);
+    Random::ScriptNextDraws(Driver::AnswerDraws(level, right, 0, 0, 0));
+    Driver::Click(screen->AnswerArea(right ? key : key % screen->AnswerAreaCount() + 1));
+}
+
+// The level is lost, with the picture of how: PLAY AGAIN and QUIT show.
+::testing::AssertionResult Lost(const QPointer<LevelScreen>& screen, PictureAccessor picture, const QString& how)
+{
+    const QString what =
+        QStringLiteral("the loss buttons on level %1 after %2").arg(screen ? screen->Record().level : 0).arg(how);
+    if (!Step(what, [&] { return screen && Driver::ShowsLossButtons(*screen); }))
+        return ::testing::AssertionFailure() << "no " << what.toStdString();
+    if (screen->ImageWell1()->Image() != picture())
+        return ::testing::AssertionFailure() << "another picture than the loss's with " << what.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// The player has heard of the sound output, once; then QUIT, which ends the
+// game (the process's end is timed by the layout's run).
+void ToldOnceThenQuit(const ReportedErrors& errors, const QPointer<LevelScreen>& screen)
+{
+    Step(QStringLiteral("the report of the sound output"), [&] { return !errors.Messages().isEmpty(); });
+    // A second report would come as another play found the output failing:
+    // one is given a moment to show.
+    Driver::Pause(300);
+    const QStringList reports = errors.Messages();
+    ASSERT_EQ(reports.size(), 1) << reports.join('\n').toStdString();
+    EXPECT_TRUE(reports.front().startsWith(QStringLiteral("the sound output"))) << reports.front().toStdString();
+    ASSERT_TRUE(screen);
+    MarkQuit();
+    EXPECT_EQ(QuitRequestedBy([&] { Driver::Click(screen->QuitButton()); }), 0);
+}
+
+enum class Outage { Freeze, Kill };
+
+void Suffer(Outage outage)
+{
+    if (outage == Outage::Freeze)
+        TheServer().Freeze();
+    else
+        TheServer().Kill();
+}
+
+// The server goes mid-countdown on level 1 and the player answers at once,
+// so the answer's clip is the first play after it. A right answer leads on
+// to level 2, whose countdown shows and runs out; a wrong one to PLAY AGAIN
+// and QUIT.
+void ServerGoesMidCountdown(Outage outage, bool right)
+{
+    const ReportedErrors errors;
+    StartOnTheServer(errors);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    const QPointer<LevelScreen> one = StartLevelOne();
+    ASSERT_TRUE(one);
+    Driver::Pause(300); // of the countdown's second
+    ASSERT_TRUE(errors.None()) << "the sound output failed while the server still answered";
+    Suffer(outage);
+    Answer(one, right);
+    if (!right) {
+        EXPECT_TRUE(Lost(one, &PolicemanGuy, QStringLiteral("a wrong answer")));
+        ToldOnceThenQuit(errors, one);
+        return;
+    }
+    QPointer<LevelScreen> two;
+    ASSERT_TRUE(Step(QStringLiteral("level 2 opening after the right answer"),
+                     [&] { return (two = Driver::FindLevel(2)) && two->Visible() && !Driver::FindLevel(1); }));
+    ASSERT_TRUE(Step(QStringLiteral("level 2's countdown showing"),
+                     [&] { return two && two->MoviePlayer1() && two->MoviePlayer1()->FramesShown() > 0; }));
+    EXPECT_TRUE(Lost(two, &outoftime, QStringLiteral("its countdown ran out")));
+    ToldOnceThenQuit(errors, two);
+}
+
+// The server freezes while nothing plays: a game lost, its sad tune played
+// to the end. PLAY AGAIN and START: level 1's countdown, the first play
+// after it, shows and runs out.
+void ServerFreezesBetweenGames()
+{
+    const ReportedErrors errors;
+    StartOnTheServer(errors);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    QPointer<LevelScreen> one = StartLevelOne();
+    ASSERT_TRUE(one);
+    Answer(one, false);
+    ASSERT_TRUE(Lost(one, &PolicemanGuy, QStringLiteral("a wrong answer")));
+    ASSERT_TRUE(Step(QStringLiteral("the sad tune's end"), [] { return Sound::LivePlays() == 0; }));
+    ASSERT_TRUE(errors.None()) << "the sound output failed while the server still answered";
+
+    TheServer().Freeze();
+    Driver::Click(one->PlayAgainButton());
+    ASSERT_TRUE(Step(QStringLiteral("the start screen after PLAY AGAIN"), [&] {
+        return Driver::FindStartScreen() && Driver::FindStartScreen()->Visible() && one.isNull();
+    }));
+    one = StartLevelOne();
+    ASSERT_TRUE(one);
+    EXPECT_TRUE(Lost(one, &outoftime, QStringLiteral("its countdown ran out")));
+    ToldOnceThenQuit(errors, one);
+}
+
+// The server freezes on the start screen, before any play: a whole game,
+// won, then a second one lost on a wrong answer on level 1.
+void ServerFreezesBeforeStart()
+{
+    const ReportedErrors errors;
+    StartOnTheServer(errors);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    TheServer().Freeze();
+
+    Driver::Player player(kServerStepBoundMs);
+    player.trace = [](const QString& step) { std::printf("step: %s\n", qPrintable(step)); };
+    ASSERT_TRUE(player.Play({10, Driver::Ending::Win})) << player.Failure().toStdString();
+    const QPointer<LevelScreen> one = StartLevelOne();
+    ASSERT_TRUE(one);
+    Answer(one, false);
+    EXPECT_TRUE(Lost(one, &PolicemanGuy, QStringLiteral("a wrong answer")));
+    ToldOnceThenQuit(errors, one);
+}
+
+const ScenarioRow kOnARealServer[] = {
+    {"ServerFrozenMidCountdownThenARightAnswerLeadsOn", FixtureWithout({}),
+     [] { ServerGoesMidCountdown(Outage::Freeze, true); }, kQuitBoundMs},
+    {"ServerFrozenMidCountdownThenAWrongAnswerOffersPlayAgain", FixtureWithout({}),
+     [] { ServerGoesMidCountdown(Outage::Freeze, false); }, kQuitBoundMs},
+    {"ServerKilledMidCountdownThenARightAnswerLeadsOn", FixtureWithout({}),
+     [] { ServerGoesMidCountdown(Outage::Kill, true); }, kQuitBoundMs},
+    {"ServerKilledMidCountdownThenAWrongAnswerOffersPlayAgain", FixtureWithout({}),
+     [] { ServerGoesMidCountdown(Outage::Kill, false); }, kQuitBoundMs},
+    {"ServerFrozenBetweenGamesLetsLevelOneRunOut", FixtureWithout({}), ServerFreezesBetweenGames, kQuitBoundMs},
+    {"ServerFrozenBeforeStartCostsTheGamesOnlyTheirSound", FixtureWithout({}), ServerFreezesBeforeStart, kQuitBoundMs},
+};
+
+SCENARIO_TABLE(PlaysOnARealSoundServer, ::testing::Test, kOnARealServer);
 
 } // namespace
