@@ -34,7 +34,9 @@ namespace {
 struct Options {
     bool trace = false;
     int games = 1000;
-    int stepTimeoutMs = 10000;
+    // Game 1's steps hold the process's first movie, which loads the media
+    // plug-ins.
+    int stepTimeoutMs = Driver::kEventTimeoutMs;
     long maxGrowthMiB = 64;
 };
 

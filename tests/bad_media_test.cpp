@@ -44,8 +44,9 @@ using Driver::WaitFor;
 namespace {
 
 // Long enough for any fixture movie to end or fail, including one the media
-// back end never reports and the player gives up on after a few seconds.
-constexpr int kRestMs = 10000;
+// back end never reports and the player gives up on after a few seconds, and
+// for the first movie of the row's process, which loads the media plug-ins.
+constexpr int kRestMs = Driver::kEventTimeoutMs;
 
 // ---- what a row does to the media folder ----------------------------------------
 //

@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -270,22 +271,38 @@ TEST_F(InstallTest, InstalledProgramStartsFromPathInATreeMovedElsewhere)
     // env looks the command up on PATH, as a desktop's launcher does.
     game.start(QStringLiteral("/usr/bin/env"), QProcess::splitCommand(exec));
     ASSERT_TRUE(game.waitForStarted(10000)) << game.errorString().toStdString();
-    const bool ended = game.waitForFinished(2000);
+
+    QStringList opened;
+    const auto readOpens = [&] {
+        alignas(inotify_event) char buffer[8192];
+        for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len)
+                    opened.append(QString::fromLocal8Bit(event->name));
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+    };
+    const auto bothOpened = [&] {
+        return opened.contains("FRONTNEW.png") && opened.contains("libkez_media_module.so");
+    };
+    // How soon they come depends on how busy the machine is: a start on a
+    // loaded one is given as long as a process's first movie.
+    QElapsedTimer clock;
+    clock.start();
+    bool ended = false;
+    while (!bothOpened() && !ended && clock.elapsed() < Driver::kEventTimeoutMs) {
+        ended = game.waitForFinished(50);
+        readOpens();
+    }
+    // Once up on its start screen, it stays up.
+    ended = ended || game.waitForFinished(1000);
     const QProcess::ProcessState state = game.state();
     game.kill();
     game.waitForFinished(10000);
     const QString errors = QString::fromLocal8Bit(game.readAllStandardError());
-
-    QStringList opened;
-    alignas(inotify_event) char buffer[8192];
-    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
-        for (char* at = buffer; at < buffer + n;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(at);
-            if (event->len)
-                opened.append(QString::fromLocal8Bit(event->name));
-            at += sizeof(inotify_event) + event->len;
-        }
-    }
+    readOpens();
     ::close(watch);
 
     EXPECT_FALSE(ended) << "the game ended by itself, exit " << game.exitCode() << "\n" << errors.toStdString();

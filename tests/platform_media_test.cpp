@@ -1,3 +1,4 @@
+#include "driver/wait.h"
 #include "platform/errors.h"
 #include "platform/folder_item.h"
 #include "platform/media_engine/media_engine.h"
@@ -34,8 +35,9 @@
 
 namespace {
 
-// Generous: the first media object of a process loads GStreamer's plug-ins.
-constexpr int kEventTimeoutMs = 15000;
+// Every test runs in a process of its own, so any wait may cover the
+// process's first media object, which loads the media plug-ins.
+using Driver::kEventTimeoutMs;
 // Long enough for a duplicate report of the same end to arrive.
 constexpr int kSettleMs = 600;
 

@@ -263,8 +263,11 @@ SCENARIO_TABLE(PlaysOnWithoutSound, ::testing::Test, kWithoutSound);
 // 2 s in all), allowed generously for a busy machine. The sound server's own
 // client gives up only after 30 s: a step that waited for it fails.
 constexpr int kServerStepBoundMs = 8000;
-// From QUIT to the end of the process, whatever is still stuck on the server.
-constexpr int kQuitBoundMs = 500;
+// From QUIT to the end of the process, whatever is still stuck on the
+// server. A quit that waits on the server never ends; one that does not
+// takes about 0.3 s on a quiet machine (see the README), and more on one
+// loaded by the rest of the test suite.
+constexpr int kQuitBoundMs = 2000;
 
 // The scenario's own sound server, started once per process. It outlives
 // the body, so a row that leaves it frozen quits with it frozen, as a
@@ -370,32 +373,11 @@ void ToldOnceThenQuit(const ReportedErrors& errors, const QPointer<LevelScreen>&
     EXPECT_EQ(QuitRequestedBy([&] { Driver::Click(screen->QuitButton()); }), 0);
 }
 
-enum class Outage { Freeze, Kill };
-
-void Suffer(Outage outage)
+// After the answer on level 1: a right one leads on to level 2, whose
+// countdown shows and runs out; a wrong one to PLAY AGAIN and QUIT. The
+// player has heard of the sound output once, and quits.
+void AnswersClipLeadsOn(const ReportedErrors& errors, const QPointer<LevelScreen>& one, bool right)
 {
-    if (outage == Outage::Freeze)
-        TheServer().Freeze();
-    else
-        TheServer().Kill();
-}
-
-// The server goes mid-countdown on level 1 and the player answers at once,
-// so the answer's clip is the first play after it. A right answer leads on
-// to level 2, whose countdown shows and runs out; a wrong one to PLAY AGAIN
-// and QUIT.
-void ServerGoesMidCountdown(Outage outage, bool right)
-{
-    const ReportedErrors errors;
-    StartOnTheServer(errors);
-    if (::testing::Test::HasFatalFailure())
-        return;
-    const QPointer<LevelScreen> one = StartLevelOne();
-    ASSERT_TRUE(one);
-    Driver::Pause(300); // of the countdown's second
-    ASSERT_TRUE(errors.None()) << "the sound output failed while the server still answered";
-    Suffer(outage);
-    Answer(one, right);
     if (!right) {
         EXPECT_TRUE(Lost(one, &PolicemanGuy, QStringLiteral("a wrong answer")));
         ToldOnceThenQuit(errors, one);
@@ -410,10 +392,37 @@ void ServerGoesMidCountdown(Outage outage, bool right)
     ToldOnceThenQuit(errors, two);
 }
 
-// The server freezes while nothing plays: a game lost, its sad tune played
+enum class Outage { Freeze, Kill };
+
+void Suffer(Outage outage)
+{
+    if (outage == Outage::Freeze)
+        TheServer().Freeze();
+    else
+        TheServer().Kill();
+}
+
+// The server goes mid-countdown on level 1 and the player answers at once,
+// so the answer's clip is the first play after it.
+void ServerGoesMidCountdown(Outage outage, bool right)
+{
+    const ReportedErrors errors;
+    StartOnTheServer(errors);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    const QPointer<LevelScreen> one = StartLevelOne();
+    ASSERT_TRUE(one);
+    Driver::Pause(300); // of the countdown's second
+    ASSERT_TRUE(errors.None()) << "the sound output failed while the server still answered";
+    Suffer(outage);
+    Answer(one, right);
+    AnswersClipLeadsOn(errors, one, right);
+}
+
+// The server goes while nothing plays: a game lost, its sad tune played
 // to the end. PLAY AGAIN and START: level 1's countdown, the first play
 // after it, shows and runs out.
-void ServerFreezesBetweenGames()
+void ServerGoesBetweenGames(Outage outage)
 {
     const ReportedErrors errors;
     StartOnTheServer(errors);
@@ -426,7 +435,7 @@ void ServerFreezesBetweenGames()
     ASSERT_TRUE(Step(QStringLiteral("the sad tune's end"), [] { return Sound::LivePlays() == 0; }));
     ASSERT_TRUE(errors.None()) << "the sound output failed while the server still answered";
 
-    TheServer().Freeze();
+    Suffer(outage);
     Driver::Click(one->PlayAgainButton());
     ASSERT_TRUE(Step(QStringLiteral("the start screen after PLAY AGAIN"), [&] {
         return Driver::FindStartScreen() && Driver::FindStartScreen()->Visible() && one.isNull();
@@ -435,6 +444,32 @@ void ServerFreezesBetweenGames()
     ASSERT_TRUE(one);
     EXPECT_TRUE(Lost(one, &outoftime, QStringLiteral("its countdown ran out")));
     ToldOnceThenQuit(errors, one);
+}
+
+// The fixture's clips hold five pictures, a third of a second: the fourth
+// shows in the clip's last moments.
+constexpr int kClipsLastMoments = 4;
+
+// The server freezes in the last moments of an answer's clip: the clip
+// still ends.
+void ServerFreezesAsAClipEnds(bool right)
+{
+    const ReportedErrors errors;
+    StartOnTheServer(errors);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    const QPointer<LevelScreen> one = StartLevelOne();
+    ASSERT_TRUE(one);
+    const Ref<Movie> countdown = one->MoviePlayer1()->Movie();
+    Answer(one, right);
+    ASSERT_TRUE(Step(QStringLiteral("the clip's last moments"), [&] {
+        return !one
+               || (one->MoviePlayer1()->Movie() != countdown
+                   && one->MoviePlayer1()->FramesShown() >= kClipsLastMoments);
+    }));
+    ASSERT_TRUE(one) << "the clip ended before its last moments were seen";
+    TheServer().Freeze();
+    AnswersClipLeadsOn(errors, one, right);
 }
 
 // The server freezes on the start screen, before any play: a whole game,
@@ -466,7 +501,14 @@ const ScenarioRow kOnARealServer[] = {
      [] { ServerGoesMidCountdown(Outage::Kill, true); }, kQuitBoundMs},
     {"ServerKilledMidCountdownThenAWrongAnswerOffersPlayAgain", FixtureWithout({}),
      [] { ServerGoesMidCountdown(Outage::Kill, false); }, kQuitBoundMs},
-    {"ServerFrozenBetweenGamesLetsLevelOneRunOut", FixtureWithout({}), ServerFreezesBetweenGames, kQuitBoundMs},
+    {"ServerFrozenBetweenGamesLetsLevelOneRunOut", FixtureWithout({}), [] { ServerGoesBetweenGames(Outage::Freeze); },
+     kQuitBoundMs},
+    {"ServerKilledBetweenGamesLetsLevelOneRunOut", FixtureWithout({}), [] { ServerGoesBetweenGames(Outage::Kill); },
+     kQuitBoundMs},
+    {"ServerFrozenAsARightAnswersClipEndsLeadsOn", FixtureWithout({}), [] { ServerFreezesAsAClipEnds(true); },
+     kQuitBoundMs},
+    {"ServerFrozenAsAWrongAnswersClipEndsOffersPlayAgain", FixtureWithout({}), [] { ServerFreezesAsAClipEnds(false); },
+     kQuitBoundMs},
     {"ServerFrozenBeforeStartCostsTheGamesOnlyTheirSound", FixtureWithout({}), ServerFreezesBeforeStart, kQuitBoundMs},
 };
 

@@ -78,6 +78,24 @@ GstElement* MakeProbe(GstElement* sink)
     return GST_ELEMENT(gst_object_ref_sink(pipeline));
 }
 
+// Calls its function for everything that passes into an output.
+GstPadProbeReturn Stepped(GstPad*, GstPadProbeInfo*, gpointer data)
+{
+    (*static_cast<std::function<void()>*>(data))();
+    return GST_PAD_PROBE_OK;
+}
+
+void NoteSteps(GstElement* sink, std::function<void()> stepped)
+{
+    if (GstPad* pad = gst_element_get_static_pad(sink, "sink")) {
+        const auto types = GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST
+                                           | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM);
+        gst_pad_add_probe(pad, types, Stepped, new std::function<void()>(std::move(stepped)),
+                          [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+        gst_object_unref(pad);
+    }
+}
+
 // Counted on the streaming threads as the stream passes into the audio
 // output.
 struct AudioTraffic {
@@ -92,6 +110,10 @@ struct MediaPipeline {
     GstElement* audio = nullptr; // the real audio output, held; or nothing
     AudioTraffic traffic;
     std::atomic<bool> ended{false};
+    // With pictures: whether their stream has passed its end into their
+    // output.
+    bool video = false;
+    std::atomic<bool> videoEnded{false};
 };
 
 namespace {
@@ -259,6 +281,22 @@ GstPadProbeReturn CountTaken(GstPad*, GstPadProbeInfo* info, gpointer data)
     return GST_PAD_PROBE_OK;
 }
 
+GstPadProbeReturn NoteEnd(GstPad*, GstPadProbeInfo* info, gpointer data)
+{
+    if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_EOS)
+        *static_cast<std::atomic<bool>*>(data) = true;
+    return GST_PAD_PROBE_OK;
+}
+
+// Notes when the stream into `sink` passes its end; `ended` outlives it.
+void WatchForEnd(GstElement* sink, std::atomic<bool>& ended)
+{
+    if (GstPad* pad = gst_element_get_static_pad(sink, "sink")) {
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, NoteEnd, &ended, nullptr);
+        gst_object_unref(pad);
+    }
+}
+
 // Watches what passes into the audio output.
 void WatchAudioTraffic(GstElement* audio, AudioTraffic& traffic)
 {
@@ -315,15 +353,18 @@ public:
         return started;
     }
 
-    bool AudioOutputPlays(const std::string& audioOutput) override
+    bool AudioOutputPlays(const std::string& audioOutput, std::function<void()> stepped) override
     {
         GstElement* sink = MakeAudioSink(audioOutput);
         if (!sink)
             return false;
+        NoteSteps(sink, stepped);
         GstElement* probe = MakeProbe(sink);
         if (!probe)
             return false;
+        stepped();
         const GstStateChangeReturn started = gst_element_set_state(probe, GST_STATE_PLAYING);
+        stepped();
         bool reachedEnd = false;
         if (started != GST_STATE_CHANGE_FAILURE) {
             GstBus* bus = gst_element_get_bus(probe);
@@ -350,8 +391,11 @@ public:
         pipeline->playbin = playbin;
         std::string flags = request.video ? "video" : "";
         if (request.video) {
-            if (GstElement* sink = MakeVideoSink(events))
+            if (GstElement* sink = MakeVideoSink(events)) {
+                WatchForEnd(sink, pipeline->videoEnded);
                 g_object_set(playbin, "video-sink", sink, nullptr);
+                pipeline->video = true;
+            }
         }
         // Even with its sound left out, playbin tries the system's audio
         // outputs on its streaming threads, and one that never answers would
@@ -429,6 +473,8 @@ public:
             const AudioTraffic& traffic = pipeline->traffic;
             look.audioTaken = traffic.taken;
             look.audioEnded = traffic.ended;
+            look.streamsEnded = look.audioEnded && (!pipeline->video || pipeline->videoEnded);
+            look.audioOutputGone = FellBackToFakeOutput(pipeline->audio);
         }
         return look;
     }

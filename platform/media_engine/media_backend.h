@@ -62,6 +62,12 @@ struct PipelineLook {
     // whether its stream has ended.
     std::uint64_t audioTaken = 0;
     bool audioEnded = false;
+    // Every stream of the play has passed its end into its output: only
+    // the outputs' play-out is left before the play ends.
+    bool streamsEnded = false;
+    // The automatic audio output found no real one to open and settled for
+    // one that goes nowhere: the sound server went away.
+    bool audioOutputGone = false;
 };
 
 // Every call may wait on the media libraries' threads: the caller is the
@@ -73,8 +79,11 @@ public:
     virtual bool Start() = 0;
     // Plays a few milliseconds of silence through a new audio output of the
     // kind the description names, and says whether it reached its end on a
-    // real one. A sound server that never answers blocks here for good.
-    virtual bool AudioOutputPlays(const std::string& audioOutput) = 0;
+    // real one. `stepped` is called, on any thread, at each step it takes
+    // (built, started, each piece taken in by the output, the end): a slow
+    // machine takes them slowly, a stuck output not at all. A sound server
+    // that never answers blocks here for good.
+    virtual bool AudioOutputPlays(const std::string& audioOutput, std::function<void()> stepped) = 0;
     // A pipeline ready to play, or nothing.
     virtual MediaPipeline* Build(const PipelineRequest& request, std::shared_ptr<PipelineEvents> events) = 0;
     virtual void Play(MediaPipeline* pipeline) = 0;

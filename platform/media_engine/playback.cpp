@@ -318,7 +318,8 @@ void GoOnSilently(MediaBackend* backend, const Box& box, int leg, const QString&
     box->request.audioOutput.clear();
     if (box->Closed())
         return;
-    if (box->needsSound) {
+    // A sound, or a play with nothing left but its sound's play-out, ends.
+    if (box->needsSound || look.streamsEnded) {
         box->Post(box->leg, Event::Ended);
         return;
     }
@@ -372,12 +373,17 @@ void Watch(MediaBackend* backend, const Box& box)
         box->Post(leg, Event::Failed, QStringLiteral("cannot be played (its stream stopped before anything played)"));
         return;
     }
+    if (box->sound && look.audioOutputGone) {
+        // Silent already: the play goes on as it is.
+        SoundOutput::Failed(QStringLiteral("it went away"));
+        box->sound.reset();
+    }
     if (box->sound && box->sound->MustGoSilent(backend, look)) {
         GoOnSilently(backend, box, leg, QStringLiteral("it stopped answering"));
         return;
     }
     // A silent play under way, or one at its end, has nothing left to watch.
-    const bool watching = !look.ended && (box->sound ? !look.audioEnded : !look.playing);
+    const bool watching = !look.ended && (box->sound || !look.playing);
     if (watching)
         WatchLater(box);
 }

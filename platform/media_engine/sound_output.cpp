@@ -5,7 +5,9 @@
 #include "platform/media_faults.h"
 #include "platform/runtime.h"
 
+#include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -23,8 +25,9 @@ constexpr auto kCheckWait = 2000ms;
 // A play's sound held this long without a break gets the output probed.
 // A healthy play starts within moments, and a slow one only costs a probe.
 constexpr auto kHeldBeforeProbe = 750ms;
-// A probe plays a few milliseconds of silence: a healthy output, even on a
-// busy machine, is through with it well within this.
+// A probe plays a few milliseconds of silence, step by step: a healthy
+// output, even on a busy machine, takes each step well within this, and a
+// stuck one stops at one of them for good.
 constexpr auto kProbeDeadline = 1250ms;
 
 struct State {
@@ -39,7 +42,11 @@ struct State {
     std::chrono::milliseconds hold{0};
 
     bool probing = false;
-    Clock::time_point probeBegan;
+    // The probe under way: the steps it has taken, and when the last one
+    // was seen to come.
+    std::shared_ptr<std::atomic<std::uint64_t>> probeSteps;
+    std::uint64_t probeStepsSeen = 0;
+    Clock::time_point probeSteppedAt;
     // The last probe that reached its end, when it did.
     std::optional<Clock::time_point> lastHealthy;
 };
@@ -63,15 +70,16 @@ void SetVerdict(State& s, Audio audio)
 }
 
 // Plays a tiny sound through a new output of the kind `description` names,
-// away from the worker, and hands `answer` whether it reached its end. A
-// sound server that never answers keeps that thread for good, and only
-// that thread. False when no thread could be had for it.
+// away from the worker, and hands `answer` whether it reached its end;
+// `steps` counts the steps it takes. A sound server that never answers
+// keeps that thread for good, and only that thread. False when no thread
+// could be had for it.
 bool Ask(MediaBackend* backend, const std::string& description, std::chrono::milliseconds hold,
-         std::function<void(bool plays)> answer)
+         std::shared_ptr<std::atomic<std::uint64_t>> steps, std::function<void(bool plays)> answer)
 {
-    return MediaWorker::RunAside([backend, description, hold, answer = std::move(answer)] {
+    return MediaWorker::RunAside([backend, description, hold, steps, answer = std::move(answer)] {
         std::this_thread::sleep_for(hold);
-        answer(backend->AudioOutputPlays(description));
+        answer(backend->AudioOutputPlays(description, [steps] { ++*steps; }));
     });
 }
 
@@ -88,14 +96,24 @@ Probe ProbeSince(MediaBackend* backend, Clock::time_point since)
     if (s.lastHealthy && *s.lastHealthy >= since)
         return Probe::Healthy;
     const Clock::time_point now = Clock::now();
-    if (s.probing)
-        return now - s.probeBegan < kProbeDeadline ? Probe::Pending : Probe::Stuck;
+    if (s.probing) {
+        // A busy machine slows the probe down; a stuck output stops it.
+        const std::uint64_t steps = *s.probeSteps;
+        if (steps != s.probeStepsSeen) {
+            s.probeStepsSeen = steps;
+            s.probeSteppedAt = now;
+        }
+        return now - s.probeSteppedAt < kProbeDeadline ? Probe::Pending : Probe::Stuck;
+    }
     s.probing = true;
-    s.probeBegan = now;
+    s.probeSteps = std::make_shared<std::atomic<std::uint64_t>>(0);
+    s.probeStepsSeen = 0;
+    s.probeSteppedAt = now;
     const int generation = s.generation;
     const std::string description = s.description;
+    auto steps = s.probeSteps;
     lock.unlock();
-    const bool asked = Ask(backend, description, 0ms, [generation](bool plays) {
+    const bool asked = Ask(backend, description, 0ms, std::move(steps), [generation](bool plays) {
         State& s = S();
         std::lock_guard lock(s.mutex);
         if (generation != s.generation)
@@ -135,7 +153,7 @@ void Check(MediaBackend* backend)
             SetVerdict(s, plays ? Audio::Usable : Audio::Unusable);
     };
     // With no thread to check it on, no sound is known to work.
-    if (!Ask(backend, description, hold, answer))
+    if (!Ask(backend, description, hold, std::make_shared<std::atomic<std::uint64_t>>(0), answer))
         answer(false);
 }
 
@@ -171,9 +189,11 @@ void Off()
 bool PlayWatch::MustGoSilent(MediaBackend* backend, const PipelineLook& look)
 {
     // Sound in the play moves on while it plays; short of playing, none
-    // has reached the output yet, or none gets through it.
+    // has reached the output yet, or none gets through it. Once every
+    // stream has passed its end, only the output's play-out holds the end
+    // of the play back.
     const bool inUse = look.audioTaken > 0 && !look.audioEnded;
-    const bool moving = look.ended || look.audioEnded || (look.playing && (!inUse || look.audioTaken != taken_));
+    const bool moving = look.ended || (look.playing && !look.streamsEnded && (!inUse || look.audioTaken != taken_));
     taken_ = look.audioTaken;
     if (moving) {
         heldSince_.reset();

@@ -18,11 +18,12 @@ struct PipelineLook;
 //
 // Whether the output works is only ever asked of the output itself: a tiny
 // sound played through a new output of the same kind, away from the media
-// worker, which must reach its end within a deadline. What a stuck sound
-// server blocks on inside the sound library (opening the device, a format
-// query, a new stream, a state change) does not matter: the probe blocks on
-// it too, and the deadline says so. A healthy but slow output answers the
-// probe in moments, and the play keeps its sound.
+// worker, which must take each of its steps within a deadline. What a stuck
+// sound server blocks on inside the sound library (opening the device, a
+// format query, a new stream, a state change) does not matter: the probe
+// blocks on it too, and the deadline says so. A healthy output answers the
+// probe in moments, a busy machine only slows its steps down, and the play
+// keeps its sound.
 namespace SoundOutput {
 
 using Clock = std::chrono::steady_clock;

@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QPointer>
 
 #include <memory>
@@ -26,21 +25,6 @@ namespace {
 constexpr int kMoveTimeoutMs = 40000;
 
 std::string Trace(int game, int level) { return "game " + std::to_string(game) + " level " + std::to_string(level); }
-
-// The game releases what the runtime holds before main returns, while Qt's
-// own globals are still there; so does this test program.
-class GameRuntime : public ::testing::Environment {
-public:
-    void TearDown() override
-    {
-        if (!Runtime::IsSetUp())
-            return;
-        // What the event loop takes away when it ends: screens closed last.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Framework::Finish();
-    }
-};
-[[maybe_unused]] const auto* const kGameRuntime = ::testing::AddGlobalTestEnvironment(new GameRuntime);
 
 class WholeGameTest : public ::testing::Test {
 protected:

@@ -230,6 +230,15 @@ LayoutShape FixtureWith(const std::vector<std::pair<QString, QByteArray>>& files
     };
 }
 
+// A sanitized build checks for leaks on its way out, between the quit and
+// the end of the process, scanning the whole heap: a player's build never
+// does.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::int64_t kLeakCheckAtQuitMs = 5000;
+#else
+constexpr std::int64_t kLeakCheckAtQuitMs = 0;
+#endif
+
 void PrintTo(const ScenarioRow& row, std::ostream* os) { *os << row.name; }
 
 void ExpectRowPasses(const ScenarioRow& row, const QString& bodyTest)
@@ -242,7 +251,7 @@ void ExpectRowPasses(const ScenarioRow& row, const QString& bodyTest)
     if (row.quitWithinMs > 0) {
         const std::int64_t quitMs = result.QuitToEndMs();
         EXPECT_GE(quitMs, 0) << "the body never quit";
-        EXPECT_LE(quitMs, row.quitWithinMs) << "from the quit to the end of the process";
+        EXPECT_LE(quitMs, row.quitWithinMs + kLeakCheckAtQuitMs) << "from the quit to the end of the process";
         std::printf("%s: the process ended %lld ms after the quit\n", row.name, static_cast<long long>(quitMs));
     }
 }

@@ -6,21 +6,9 @@
 
 #include <QCoreApplication>
 
-// Runs the runtime's finalisers at the end of the test program, as the game
-// does on its way out of main: while Qt's own globals are still there. Left
-// to static destruction (or an atexit handler) it crashes the program.
-class RuntimeFinisher : public ::testing::Environment {
-public:
-    void TearDown() override { Framework::Finish(); }
-};
-
-// Set by a test program's own main that runs the finalisers itself, after
-// every result is out: they may end the process at once (see
-// Framework::Finish).
-inline bool g_mainRunsFinalisers = false;
-
 // The tests' application object, made once per process through the layer
 // exactly as the game makes it. Tests run offscreen unless told otherwise.
+// The test program's main (support/test_main.cpp) runs the finalisers.
 inline void EnsureApp()
 {
     if (QCoreApplication::instance())
@@ -32,6 +20,4 @@ inline void EnsureApp()
     static char* argv[] = {name, nullptr};
     Runtime::SetUp(argc, argv);
     Framework::PrepareBuiltInClasses();
-    if (!g_mainRunsFinalisers)
-        ::testing::AddGlobalTestEnvironment(new RuntimeFinisher);
 }
