@@ -3,6 +3,8 @@
 // Whole games, played from the start screen back to it through the real
 // screens: the soak run plays thousands, the tests a few with broken media.
 
+#include "wait.h"
+
 #include <QPointer>
 #include <QString>
 
@@ -33,7 +35,8 @@ Plan SoakPlan(int game);
 
 class Player {
 public:
-    explicit Player(int stepTimeoutMs = 10000) : stepTimeoutMs_(stepTimeoutMs) {}
+    // A step may cover the first movie of a process (see wait.h).
+    explicit Player(int stepTimeoutMs = kEventTimeoutMs) : stepTimeoutMs_(stepTimeoutMs) {}
 
     // Plays one game from the open start screen back to it (a loss goes
     // back through PLAY AGAIN). False when a step did not come within the

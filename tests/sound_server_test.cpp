@@ -17,6 +17,7 @@
 
 #include "driver/driver.h"
 #include "driver/player.h"
+#include "driver/wait.h"
 #include "media/catalogue.h"
 #include "platform/media_engine/media_engine.h"
 #include "platform/media_engine/media_worker.h"
@@ -167,10 +168,11 @@ constexpr char kOutputThatFails[] = "identity error-after=5 ! fakesink sync=true
 constexpr char kOutputThatNeverStarts[] = "identity sleep-time=1000000000 ! fakesink";
 
 // With the fixture's short media: a countdown of 1 s and clips of a third
-// of a second. Every step must come within the media's length plus the
-// time it takes to find the output stuck (2 s) and go on without it,
-// allowed generously for a busy machine.
-constexpr int kStepBoundMs = 8000;
+// of a second. A step takes the media's length plus the time it takes to
+// find the output stuck (about 2 s) and go on without it; the first of a
+// process also loads the media plug-ins, which on a loaded machine with a
+// sanitized build takes many seconds. A hang never comes at all.
+constexpr int kStepBoundMs = Driver::kEventTimeoutMs;
 
 int ThreadsInProcess() { return static_cast<int>(QDir(QStringLiteral("/proc/self/task")).count()) - 2; }
 
@@ -259,10 +261,11 @@ SCENARIO_TABLE(PlaysOnWithoutSound, ::testing::Test, kWithoutSound);
 
 // A step of a game on a server that stopped answering: the longest fixture
 // medium (the countdown, 1 s), plus the game finding a play's output stuck
-// (the play held a while, then a probe of the output with a deadline: about
-// 2 s in all), allowed generously for a busy machine. The sound server's own
-// client gives up only after 30 s: a step that waited for it fails.
-constexpr int kServerStepBoundMs = 8000;
+// (the play held a moment, then a probe of the output with a deadline:
+// about 2 s in all), with the first movie of a process allowed for as
+// above. The sound server's own client gives up only after 30 s: a step
+// that waited for it fails.
+constexpr int kServerStepBoundMs = Driver::kEventTimeoutMs;
 // From QUIT to the end of the process, whatever is still stuck on the
 // server. A quit that waits on the server never ends; one that does not
 // takes about 0.3 s on a quiet machine (see the README), and more on one

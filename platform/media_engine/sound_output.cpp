@@ -24,11 +24,11 @@ using MediaEngine::Audio;
 constexpr auto kCheckWait = 2000ms;
 // A play's sound held this long without a break gets the output probed.
 // A healthy play starts within moments, and a slow one only costs a probe.
-constexpr auto kHeldBeforeProbe = 750ms;
+constexpr auto kHeldBeforeProbe = 250ms;
 // A probe plays a few milliseconds of silence, step by step: a healthy
-// output, even on a busy machine, takes each step well within this, and a
-// stuck one stops at one of them for good.
-constexpr auto kProbeDeadline = 1250ms;
+// output takes each step within moments, on a machine loaded several times
+// over within this, and a stuck one stops at one of them for good.
+constexpr auto kProbeDeadline = 1500ms;
 
 struct State {
     std::mutex mutex;
@@ -78,6 +78,7 @@ bool Ask(MediaBackend* backend, const std::string& description, std::chrono::mil
          std::shared_ptr<std::atomic<std::uint64_t>> steps, std::function<void(bool plays)> answer)
 {
     return MediaWorker::RunAside([backend, description, hold, steps, answer = std::move(answer)] {
+        ++*steps; // under way: the wait for a thread is behind it
         std::this_thread::sleep_for(hold);
         answer(backend->AudioOutputPlays(description, [steps] { ++*steps; }));
     });

@@ -231,10 +231,11 @@ LayoutShape FixtureWith(const std::vector<std::pair<QString, QByteArray>>& files
 }
 
 // A sanitized build checks for leaks on its way out, between the quit and
-// the end of the process, scanning the whole heap: a player's build never
-// does.
+// the end of the process, scanning the whole heap and every thread (10 s
+// seen with the rest of the suite running beside it): a player's build
+// never does.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr std::int64_t kLeakCheckAtQuitMs = 5000;
+constexpr std::int64_t kLeakCheckAtQuitMs = 20000;
 #else
 constexpr std::int64_t kLeakCheckAtQuitMs = 0;
 #endif
