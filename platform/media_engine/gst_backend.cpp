@@ -78,11 +78,31 @@ GstElement* MakeProbe(GstElement* sink)
     return GST_ELEMENT(gst_object_ref_sink(pipeline));
 }
 
-// Calls its function for everything that passes into an output.
+// What a probe of the audio output hands the streaming threads: made on
+// the thread that probes, called on theirs, let go where the probe stops.
+// As with a bus handler's context, each call marks its end on a token of
+// its own that only the release takes up.
+struct StepContext {
+    std::function<void()> stepped;
+    char callEnded = 0;
+};
+
+// Calls the probe's function for everything that passes into its output.
 GstPadProbeReturn Stepped(GstPad*, GstPadProbeInfo*, gpointer data)
 {
-    (*static_cast<std::function<void()>*>(data))();
+    ThreadCrossing::Acquire(data);
+    auto* context = static_cast<StepContext*>(data);
+    context->stepped();
+    ThreadCrossing::Release(&context->callEnded);
     return GST_PAD_PROBE_OK;
+}
+
+void ForgetStepContext(gpointer data)
+{
+    auto* context = static_cast<StepContext*>(data);
+    ThreadCrossing::Acquire(&context->callEnded);
+    ThreadCrossing::Acquire(data);
+    delete context;
 }
 
 void NoteSteps(GstElement* sink, std::function<void()> stepped)
@@ -90,8 +110,9 @@ void NoteSteps(GstElement* sink, std::function<void()> stepped)
     if (GstPad* pad = gst_element_get_static_pad(sink, "sink")) {
         const auto types = GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST
                                            | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM);
-        gst_pad_add_probe(pad, types, Stepped, new std::function<void()>(std::move(stepped)),
-                          [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+        auto* context = new StepContext{std::move(stepped)};
+        ThreadCrossing::Release(context);
+        gst_pad_add_probe(pad, types, Stepped, context, ForgetStepContext);
         gst_object_unref(pad);
     }
 }
