@@ -18,6 +18,7 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -31,13 +32,22 @@ using Driver::WaitFor;
 // An output that plays in real time and is heard nowhere.
 constexpr char kHealthyOutput[] = "fakesink sync=true";
 
-void UseHealthyOutput()
-{
-    ASSERT_TRUE(MediaEngine::Start());
-    MediaEngine::SetAudioOutputForTests(kHealthyOutput);
-    ASSERT_TRUE(WaitFor([] { return MediaEngine::AudioOutput() != MediaEngine::Audio::Unknown; }));
-    ASSERT_EQ(MediaEngine::AudioOutput(), MediaEngine::Audio::Usable);
-}
+// Plays on a healthy output, with every report caught.
+class SoundOutputTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureApp();
+        errors_.emplace();
+        ASSERT_TRUE(MediaEngine::Start());
+        MediaEngine::SetAudioOutputForTests(kHealthyOutput);
+        ASSERT_TRUE(WaitFor([] { return MediaEngine::AudioOutput() != MediaEngine::Audio::Unknown; }));
+        ASSERT_EQ(MediaEngine::AudioOutput(), MediaEngine::Audio::Usable);
+    }
+
+    std::optional<ReportedErrors> errors_; // made once the application is
+    MediaFiles files_;
+};
 
 // Work on the worker that hands a stop aside after the run's end began:
 // the stop is taken, and the end waits for it. One that never returns
@@ -78,14 +88,10 @@ SCENARIO_TABLE(RunsEnd, ::testing::Test, kRunsEnd);
 // Plays that take long to start on a healthy output (a loaded machine, a
 // cold first run) get the output probed; it answers in time, and none of
 // them loses its sound.
-TEST(SoundOutputTest, SlowPlaysOnAHealthyOutputKeepTheirSound)
+TEST_F(SoundOutputTest, SlowPlaysOnAHealthyOutputKeepTheirSound)
 {
-    EnsureApp();
-    const ReportedErrors errors;
-    UseHealthyOutput();
-    MediaFiles files;
-    const QString movie = files.Movie("clip.mp4", 0.4);
-    const QString sound = files.Mp3("beep.mp3", 0.4);
+    const QString movie = files_.Movie("clip.mp4", 0.4);
+    const QString sound = files_.Mp3("beep.mp3", 0.4);
     // Past the moment a held play gets the output probed, and past the
     // probe's deadline.
     Playback::HoldStartsForTests(2500);
@@ -104,19 +110,15 @@ TEST(SoundOutputTest, SlowPlaysOnAHealthyOutputKeepTheirSound)
     for (const auto& play : plays)
         EXPECT_TRUE(play->HasSound());
     EXPECT_EQ(MediaEngine::AudioOutput(), MediaEngine::Audio::Usable);
-    EXPECT_TRUE(errors.None());
+    EXPECT_TRUE(errors_->None());
 }
 
 // With no thread to start it beside the worker, a play with a real output
 // is never started on the worker itself (which would then wait on the
 // sound library): it plays silently. The missing thread is said once.
-TEST(SoundOutputTest, WithNoThreadBesideTheWorkerPlaysGoOnSilentlyAndItIsSaidOnce)
+TEST_F(SoundOutputTest, WithNoThreadBesideTheWorkerPlaysGoOnSilentlyAndItIsSaidOnce)
 {
-    EnsureApp();
-    const ReportedErrors errors;
-    UseHealthyOutput();
-    MediaFiles files;
-    const QString movie = files.Movie("clip.mp4", 0.3);
+    const QString movie = files_.Movie("clip.mp4", 0.3);
     MediaWorker::FailThreadStartsForTests(true);
     // The pool's idle threads go after a while; only then is none left.
     ASSERT_TRUE(WaitFor([] { return MediaWorker::AsideThreads() == 0; }, 30000));
@@ -132,7 +134,7 @@ TEST(SoundOutputTest, WithNoThreadBesideTheWorkerPlaysGoOnSilentlyAndItIsSaidOnc
         ASSERT_TRUE(WaitFor([&] { return ended; }, kEventTimeoutMs));
         EXPECT_FALSE(play.HasSound());
     }
-    const QStringList reports = errors.Messages();
+    const QStringList reports = errors_->Messages();
     ASSERT_EQ(reports.size(), 1) << reports.join('\n').toStdString();
     EXPECT_TRUE(reports.front().contains(QStringLiteral("a media thread cannot be started")))
         << reports.front().toStdString();

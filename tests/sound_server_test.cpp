@@ -339,6 +339,16 @@ QPointer<LevelScreen> StartLevelOne()
     return one;
 }
 
+// The game on the private server with level 1 open and its countdown
+// showing; nothing when that could not be had (the failure says why).
+QPointer<LevelScreen> LevelOneOnTheServer(const ReportedErrors& errors)
+{
+    StartOnTheServer(errors);
+    if (::testing::Test::HasFatalFailure())
+        return nullptr;
+    return StartLevelOne();
+}
+
 // The right or a wrong answer area, the first clip of each kind drawn.
 void Answer(LevelScreen* screen, bool right)
 {
@@ -410,10 +420,7 @@ void Suffer(Outage outage)
 void ServerGoesMidCountdown(Outage outage, bool right)
 {
     const ReportedErrors errors;
-    StartOnTheServer(errors);
-    if (::testing::Test::HasFatalFailure())
-        return;
-    const QPointer<LevelScreen> one = StartLevelOne();
+    const QPointer<LevelScreen> one = LevelOneOnTheServer(errors);
     ASSERT_TRUE(one);
     Driver::Pause(300); // of the countdown's second
     ASSERT_TRUE(errors.None()) << "the sound output failed while the server still answered";
@@ -428,10 +435,7 @@ void ServerGoesMidCountdown(Outage outage, bool right)
 void ServerGoesBetweenGames(Outage outage)
 {
     const ReportedErrors errors;
-    StartOnTheServer(errors);
-    if (::testing::Test::HasFatalFailure())
-        return;
-    QPointer<LevelScreen> one = StartLevelOne();
+    QPointer<LevelScreen> one = LevelOneOnTheServer(errors);
     ASSERT_TRUE(one);
     Answer(one, false);
     ASSERT_TRUE(Lost(one, &PolicemanGuy, QStringLiteral("a wrong answer")));
@@ -458,10 +462,7 @@ constexpr int kClipsLastMoments = 4;
 void ServerFreezesAsAClipEnds(bool right)
 {
     const ReportedErrors errors;
-    StartOnTheServer(errors);
-    if (::testing::Test::HasFatalFailure())
-        return;
-    const QPointer<LevelScreen> one = StartLevelOne();
+    const QPointer<LevelScreen> one = LevelOneOnTheServer(errors);
     ASSERT_TRUE(one);
     const Ref<Movie> countdown = one->MoviePlayer1()->Movie();
     Answer(one, right);

@@ -37,13 +37,16 @@ struct BusContext {
     // Where each call of the handler marks its end. Calls from two
     // streaming threads may overlap, so one call's end is not marked as
     // coming before the next call: only the context's release takes it up.
-    char handlerEnded = 0;
+    char callEnded = 0;
 };
 
-void ForgetBusContext(gpointer data)
+// Lets go of a context whose every call marks its end on `callEnded`: all
+// of those calls, and the context's making, come before.
+template <class Context>
+void ForgetCalledContext(gpointer data)
 {
-    auto* context = static_cast<BusContext*>(data);
-    ThreadCrossing::Acquire(&context->handlerEnded);
+    auto* context = static_cast<Context*>(data);
+    ThreadCrossing::Acquire(&context->callEnded);
     ThreadCrossing::Acquire(data);
     delete context;
 }
@@ -97,14 +100,6 @@ GstPadProbeReturn Stepped(GstPad*, GstPadProbeInfo*, gpointer data)
     return GST_PAD_PROBE_OK;
 }
 
-void ForgetStepContext(gpointer data)
-{
-    auto* context = static_cast<StepContext*>(data);
-    ThreadCrossing::Acquire(&context->callEnded);
-    ThreadCrossing::Acquire(data);
-    delete context;
-}
-
 void NoteSteps(GstElement* sink, std::function<void()> stepped)
 {
     if (GstPad* pad = gst_element_get_static_pad(sink, "sink")) {
@@ -112,14 +107,13 @@ void NoteSteps(GstElement* sink, std::function<void()> stepped)
                                            | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM);
         auto* context = new StepContext{std::move(stepped)};
         ThreadCrossing::Release(context);
-        gst_pad_add_probe(pad, types, Stepped, context, ForgetStepContext);
+        gst_pad_add_probe(pad, types, Stepped, context, ForgetCalledContext<StepContext>);
         gst_object_unref(pad);
     }
 }
 
-// Counted on the streaming threads as the stream passes into the audio
-// output.
-struct AudioTraffic {
+// Counted on the streaming threads as a stream passes into its output.
+struct StreamTraffic {
     std::atomic<std::uint64_t> taken{0};
     std::atomic<bool> ended{false};
 };
@@ -129,12 +123,11 @@ struct AudioTraffic {
 struct MediaPipeline {
     GstElement* playbin = nullptr;
     GstElement* audio = nullptr; // the real audio output, held; or nothing
-    AudioTraffic traffic;
+    StreamTraffic traffic;
     std::atomic<bool> ended{false};
-    // With pictures: whether their stream has passed its end into their
-    // output.
+    // With pictures: what has passed into their output.
     bool video = false;
-    std::atomic<bool> videoEnded{false};
+    StreamTraffic videoTraffic;
 };
 
 namespace {
@@ -236,7 +229,7 @@ GstBusSyncReply OnBusMessage(GstBus*, GstMessage* message, gpointer data)
     }
     // A dropped message is the handler's to let go of; it holds its sender.
     gst_message_unref(message);
-    ThreadCrossing::Release(&context.handlerEnded);
+    ThreadCrossing::Release(&context.callEnded);
     return GST_BUS_DROP;
 }
 
@@ -294,7 +287,7 @@ GstElement* MakeVideoSink(const Events& events)
 
 GstPadProbeReturn CountTaken(GstPad*, GstPadProbeInfo* info, gpointer data)
 {
-    auto& traffic = *static_cast<AudioTraffic*>(data);
+    auto& traffic = *static_cast<StreamTraffic*>(data);
     if ((GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM)
         && GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_EOS)
         traffic.ended = true;
@@ -302,26 +295,10 @@ GstPadProbeReturn CountTaken(GstPad*, GstPadProbeInfo* info, gpointer data)
     return GST_PAD_PROBE_OK;
 }
 
-GstPadProbeReturn NoteEnd(GstPad*, GstPadProbeInfo* info, gpointer data)
+// Watches what passes into an output; `traffic` outlives it.
+void WatchTraffic(GstElement* sink, StreamTraffic& traffic)
 {
-    if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_EOS)
-        *static_cast<std::atomic<bool>*>(data) = true;
-    return GST_PAD_PROBE_OK;
-}
-
-// Notes when the stream into `sink` passes its end; `ended` outlives it.
-void WatchForEnd(GstElement* sink, std::atomic<bool>& ended)
-{
-    if (GstPad* pad = gst_element_get_static_pad(sink, "sink")) {
-        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, NoteEnd, &ended, nullptr);
-        gst_object_unref(pad);
-    }
-}
-
-// Watches what passes into the audio output.
-void WatchAudioTraffic(GstElement* audio, AudioTraffic& traffic)
-{
-    GstPad* pad = gst_element_get_static_pad(audio, "sink");
+    GstPad* pad = gst_element_get_static_pad(sink, "sink");
     if (!pad)
         return;
     const auto types = GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST
@@ -413,7 +390,7 @@ public:
         std::string flags = request.video ? "video" : "";
         if (request.video) {
             if (GstElement* sink = MakeVideoSink(events)) {
-                WatchForEnd(sink, pipeline->videoEnded);
+                WatchTraffic(sink, pipeline->videoTraffic);
                 g_object_set(playbin, "video-sink", sink, nullptr);
                 pipeline->video = true;
             }
@@ -425,7 +402,7 @@ public:
         GstElement* audio = request.audioOutput.empty() ? nullptr : MakeAudioSink(request.audioOutput);
         if (audio) {
             g_object_set(playbin, "audio-sink", audio, nullptr);
-            WatchAudioTraffic(audio, pipeline->traffic);
+            WatchTraffic(audio, pipeline->traffic);
             pipeline->audio = audio;
             flags += flags.empty() ? "audio+soft-volume" : "+audio+soft-volume";
         } else if (GstElement* silent = gst_element_factory_make("fakesink", nullptr)) {
@@ -439,7 +416,7 @@ public:
         context->ended = &pipeline->ended;
         ThreadCrossing::Release(context);
         GstBus* bus = gst_element_get_bus(playbin);
-        gst_bus_set_sync_handler(bus, OnBusMessage, context, ForgetBusContext);
+        gst_bus_set_sync_handler(bus, OnBusMessage, context, ForgetCalledContext<BusContext>);
         gst_object_unref(bus);
         return pipeline;
     }
@@ -491,10 +468,10 @@ public:
             look.position = position;
         look.ended = pipeline->ended;
         if (pipeline->audio) {
-            const AudioTraffic& traffic = pipeline->traffic;
+            const StreamTraffic& traffic = pipeline->traffic;
             look.audioTaken = traffic.taken;
             look.audioEnded = traffic.ended;
-            look.streamsEnded = look.audioEnded && (!pipeline->video || pipeline->videoEnded);
+            look.streamsEnded = look.audioEnded && (!pipeline->video || pipeline->videoTraffic.ended);
             look.audioOutputGone = FellBackToFakeOutput(pipeline->audio);
         }
         return look;

@@ -35,9 +35,10 @@ using FaultHandler = std::function<void(const char* what)>;
 void SetFaultHandler(FaultHandler handler);
 
 // The end of the run: takes no more work for the worker and waits up to
-// `grace` for what is under way, on the worker and beside it. True when all of it finished; false when some of it is
-// still stuck in the media libraries, and the process must then end without
-// running its static destructors or unloading libraries under it.
+// `grace` for what is under way, on the worker and beside it. True when all
+// of it finished; false when some of it is still stuck in the media
+// libraries, and the process must then end without running its static
+// destructors or unloading libraries under it.
 bool Drain(std::chrono::milliseconds grace);
 
 // Threads of the pool alive now, busy or idle.
